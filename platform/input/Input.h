@@ -1,0 +1,51 @@
+#pragma once
+// The primary pointer (mouse or first finger). Positions are pixels from the
+// bottom-left corner of the screen.
+
+#include <glm/vec2.hpp>
+
+namespace Platform {
+
+// What a front end reports for one frame.
+struct PointerSample {
+    bool Pressed = false;   // the pointer is down at the end of this frame
+    glm::vec2 Position{0};  // pixels, origin bottom left
+};
+
+class Input {
+public:
+    // Runtime: the sample for the frame about to run.
+    void BeginFrame(const PointerSample& sample);
+
+    bool PointerDown() const { return _down; }  // went down this frame
+    bool PointerHeld() const { return _held; }  // is down (including the frame it went down)
+    bool PointerUp() const { return _up; }      // went up this frame
+    glm::vec2 PointerPosition() const { return _position; }
+
+    // The sample the runtime uses when the front end gives none.
+    void SetSample(const PointerSample& sample) { _next = sample; }
+    const PointerSample& NextSample() const { return _next; }
+
+    void SetScreenSize(int width, int height) { _width = width; _height = height; }
+    int ScreenWidth() const { return _width; }
+    int ScreenHeight() const { return _height; }
+
+    // Shortcuts through the current runtime, for game code.
+    static Input& Get();
+    static bool GetPointerDown() { return Get().PointerDown(); }
+    static bool GetPointer() { return Get().PointerHeld(); }
+    static bool GetPointerUp() { return Get().PointerUp(); }
+    static glm::vec2 GetPointerPosition() { return Get().PointerPosition(); }
+
+private:
+    PointerSample _next;
+    bool _down = false;
+    bool _held = false;
+    bool _up = false;
+    bool _wasPressed = false;
+    glm::vec2 _position{0};
+    int _width = 1080;
+    int _height = 1920;
+};
+
+}  // namespace Platform

@@ -1,0 +1,96 @@
+#include "platform/scene/Behaviour.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Runtime.h"
+
+namespace Platform {
+
+Behaviour::~Behaviour() {
+    if (Runtime::Exists()) Runtime::Current().Routines().StopAll(Id());
+}
+
+bool Behaviour::IsActiveAndEnabled() const {
+    return _enabled && _inPlay && HasGameObject() && gameObject().ActiveInHierarchy() &&
+           !gameObject().IsDestroyPending();
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled == _enabled) return;
+    _enabled = enabled;
+    if (!_inPlay || !_awoken || !gameObject().ActiveInHierarchy()) return;
+    if (enabled && !_enableCalled) {
+        _enableCalled = true;
+        Invoke(&Behaviour::OnEnable, "OnEnable");
+    } else if (!enabled && _enableCalled) {
+        _enableCalled = false;
+        Invoke(&Behaviour::OnDisable, "OnDisable");
+    }
+}
+
+void Behaviour::StartRoutine(std::string_view name, Routine routine) {
+    Runtime::Current().Routines().Start(Id(), TypeName(), name, std::move(routine));
+}
+
+void Behaviour::StopRoutine(std::string_view name) { Runtime::Current().Routines().Stop(Id(), name); }
+void Behaviour::StopAllRoutines() { Runtime::Current().Routines().StopAll(Id()); }
+bool Behaviour::IsRoutineRunning(std::string_view name) const {
+    return Runtime::Current().Routines().IsRunning(Id(), name);
+}
+
+void Behaviour::Invoke(void (Behaviour::*hook)(), const char* hookName) {
+    try {
+        (this->*hook)();
+    } catch (const std::exception& e) {
+        Log::Error(TypeName() + "." + hookName + ": " + e.what());
+    } catch (...) {
+        Log::Error(TypeName() + "." + hookName + ": unknown exception");
+    }
+}
+
+void Behaviour::RunAwakeAndEnable() {
+    if (!_awoken) {
+        _awoken = true;
+        Invoke(&Behaviour::Awake, "Awake");
+    }
+    if (_enabled && !_enableCalled && gameObject().ActiveInHierarchy()) {
+        _enableCalled = true;
+        Invoke(&Behaviour::OnEnable, "OnEnable");
+    }
+}
+
+void Behaviour::OnEnterPlay() {
+    _inPlay = true;
+    Runtime& runtime = Runtime::Current();
+    runtime.RegisterBehaviour(*this);
+    if (!runtime.InBatch() && gameObject().ActiveInHierarchy()) RunAwakeAndEnable();
+}
+
+void Behaviour::OnActiveChanged(bool activeInHierarchy) {
+    if (!_inPlay) return;
+    if (activeInHierarchy) {
+        if (!Runtime::Current().InBatch()) RunAwakeAndEnable();
+    } else {
+        if (_enableCalled) {
+            _enableCalled = false;
+            Invoke(&Behaviour::OnDisable, "OnDisable");
+        }
+        StopAllRoutines();
+    }
+}
+
+void Behaviour::OnExitPlay() {
+    if (!_inPlay) return;
+    if (_enableCalled) {
+        _enableCalled = false;
+        Invoke(&Behaviour::OnDisable, "OnDisable");
+    }
+    if (_awoken) Invoke(&Behaviour::OnDestroy, "OnDestroy");
+    StopAllRoutines();
+    _inPlay = false;
+}
+
+}  // namespace Platform

@@ -1,0 +1,60 @@
+#pragma once
+// Every engine object (game objects and their components) has an ObjectId in one
+// registry. An id carries a generation, so a handle to a destroyed object reads as
+// none even after its slot has been reused.
+
+#include <cstdint>
+#include <vector>
+
+namespace Platform {
+
+struct ObjectId {
+    std::uint32_t Index = 0;       // slot in the registry; 0 is never used
+    std::uint32_t Generation = 0;  // bumped each time the slot is freed
+
+    bool IsNone() const { return Index == 0; }
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object;
+
+class ObjectRegistry {
+public:
+    static ObjectRegistry& Instance();
+
+    ObjectId Register(Object* object);
+    void Unregister(ObjectId id);
+    // The live object with this id, or nullptr once it has been destroyed.
+    Object* Resolve(ObjectId id) const {
+        if (id.Index == 0 || id.Index >= _slots.size()) return nullptr;
+        const Slot& slot = _slots[id.Index];
+        return slot.Generation == id.Generation ? slot.Pointer : nullptr;
+    }
+    std::size_t LiveCount() const { return _live; }
+
+private:
+    ObjectRegistry();
+    struct Slot {
+        Object* Pointer = nullptr;
+        std::uint32_t Generation = 1;
+    };
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _free;
+    std::size_t _live = 0;
+};
+
+class Object {
+public:
+    Object() : _id(ObjectRegistry::Instance().Register(this)) {}
+    // A copy is a new object with an id of its own.
+    Object(const Object&) : _id(ObjectRegistry::Instance().Register(this)) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() { ObjectRegistry::Instance().Unregister(_id); }
+
+    ObjectId Id() const { return _id; }
+
+private:
+    ObjectId _id;
+};
+
+}  // namespace Platform

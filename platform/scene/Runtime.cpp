@@ -1,0 +1,183 @@
+#include "platform/scene/Runtime.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/log/Log.h"
+#include "platform/time/Time.h"
+
+namespace Platform {
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime() : _scenes(std::make_unique<SceneManager>()) {
+    g_current = this;
+    Time::Reset();
+    _objects.reserve(1024);
+    _behaviours.reserve(1024);
+    _destroyQueue.reserve(256);
+    _componentDestroyQueue.reserve(64);
+}
+
+Runtime::~Runtime() {
+    // Objects go before the modules that serve their components.
+    DestroyScene(_scenes->ActiveScene());
+    DestroyScene(_scenes->PersistentScene());
+    _objects.clear();
+    _behaviours.clear();
+    _routines.Clear();
+    _modules.clear();
+    _scenes.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Runtime& Runtime::Current() { return *g_current; }
+bool Runtime::Exists() { return g_current != nullptr; }
+
+GameObject& Runtime::NewObject(std::string name, Scene& scene) {
+    _objects.push_back(std::make_unique<GameObject>(std::move(name), &scene));
+    return *_objects.back();
+}
+
+void Runtime::RegisterBehaviour(Behaviour& behaviour) { _behaviours.push_back(&behaviour); }
+
+void Runtime::EndBatch() {
+    if (_batchDepth == 0 || --_batchDepth > 0) return;
+    // Awake and OnEnable for everything the batch brought into play, in creation order.
+    for (std::size_t i = 0; i < _behaviours.size(); ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && b->_inPlay && !b->_awoken && b->gameObject().ActiveInHierarchy()) b->RunAwakeAndEnable();
+    }
+}
+
+void Runtime::RequestDestroy(GameObject& object) {
+    if (object._destroyPending) return;
+    object._destroyPending = true;
+    _destroyQueue.push_back(&object);
+}
+
+void Runtime::RequestDestroy(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::Error("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    _componentDestroyQueue.push_back(&component);
+}
+
+void Runtime::DestroyNow(GameObject& object) {
+    // Children first, so that each object still finds its parent while it goes.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (int i = 0; i < o->transform().ChildCount(); ++i) stack.push_back(&o->transform().GetChild(i).gameObject());
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        o->_destroyPending = true;
+        if (o->_inPlay) {
+            for (auto c = o->_components.rbegin(); c != o->_components.rend(); ++c) (*c)->OnExitPlay();
+        }
+        for (auto& c : o->_components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        auto found = std::find_if(_objects.begin(), _objects.end(), [o](const auto& p) { return p.get() == o; });
+        if (found != _objects.end()) found->reset();
+    }
+}
+
+void Runtime::FlushDestroyed() {
+    // Components first: they may belong to objects that stay.
+    for (std::size_t i = 0; i < _componentDestroyQueue.size(); ++i) {
+        Component* component = _componentDestroyQueue[i];
+        GameObject& owner = component->gameObject();
+        if (owner._destroyPending) continue;  // goes with its object below
+        if (owner._inPlay) component->OnExitPlay();
+        if (auto* b = dynamic_cast<Behaviour*>(component))
+            std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+        std::erase_if(owner._components, [component](const auto& c) { return c.get() == component; });
+    }
+    _componentDestroyQueue.clear();
+    // OnDestroy may destroy more objects; they go in the same flush.
+    for (std::size_t i = 0; i < _destroyQueue.size(); ++i) {
+        GameObject* object = _destroyQueue[i];
+        bool alive = std::any_of(_objects.begin(), _objects.end(), [object](const auto& p) { return p.get() == object; });
+        if (alive) DestroyNow(*object);
+    }
+    _destroyQueue.clear();
+    std::erase_if(_objects, [](const auto& p) { return p == nullptr; });
+    std::erase(_behaviours, nullptr);
+}
+
+void Runtime::DestroyScene(Scene& scene) {
+    std::vector<GameObject*> roots;
+    for (const auto& object : _objects)
+        if (object && object->scene() == &scene && !object->transform().Parent()) roots.push_back(object.get());
+    for (GameObject* root : roots) DestroyNow(*root);
+    std::erase_if(_objects, [](const auto& p) { return p == nullptr; });
+    std::erase(_behaviours, nullptr);
+}
+
+void Runtime::RunFixedSteps() {
+    _fixedAccumulator += Time::DeltaTime();
+    int steps = 0;
+    // A small tolerance so that 1/60 s frames give exactly 5 steps in 6 frames.
+    while (_fixedAccumulator >= FixedDeltaTime - 1e-6f && steps < 10) {
+        _fixedAccumulator -= FixedDeltaTime;
+        ++steps;
+        Time::SetInFixedStep(true);
+        const std::size_t count = _behaviours.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* b = _behaviours[i];
+            if (b && b->_awoken && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
+        }
+        for (auto& m : _modules) m.Module->FixedStep(FixedDeltaTime);
+        Time::SetInFixedStep(false);
+    }
+    if (_fixedAccumulator < 0.0f) _fixedAccumulator = 0.0f;
+}
+
+void Runtime::RunUpdate() {
+    std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && !b->_started && b->_awoken && b->IsActiveAndEnabled()) {
+            b->_started = true;
+            b->Invoke(&Behaviour::Start, "Start");
+        }
+    }
+    count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && b->_started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::Update, "Update");
+    }
+}
+
+void Runtime::Frame(float frameTime) {
+    _inFrame = true;
+    ++_frameCount;
+    EventLog::Instance().SetFrame(_frameCount);
+    Time::BeginFrame(frameTime, _frameCount);
+    _routines.SetFrame(_frameCount);
+
+    _input.BeginFrame(_input.NextSample());
+    for (auto& m : _modules) m.Module->Hud();
+    RunFixedSteps();
+    RunUpdate();
+    _routines.Step(Time::DeltaTime(), _frameCount);
+    for (auto& m : _modules) m.Module->LateFrame(Time::DeltaTime());
+    for (auto& m : _modules) m.Module->Render();
+
+    FlushDestroyed();
+    _scenes->ApplyPendingLoad();
+    for (auto& m : _modules) m.Module->EndFrame();
+    _inFrame = false;
+}
+
+}  // namespace Platform

@@ -1,0 +1,88 @@
+#pragma once
+// Position, orientation and scale of a game object, relative to its parent.
+// Space is left-handed, Y up, Z forward, X right; Euler angles are degrees
+// applied about Z, then X, then Y, and read back in [0, 360).
+
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene/Component.h"
+
+namespace Platform {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& other);  // local pose only; no parent, no children
+    ~Transform() override;
+
+    std::unique_ptr<Component> Clone() const override;
+    std::string TypeName() const override { return "Transform"; }
+
+    glm::vec3 LocalPosition() const { return _localPosition; }
+    glm::quat LocalRotation() const { return _localRotation; }
+    glm::vec3 LocalScale() const { return _localScale; }
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
+    void SetLocalRotation(glm::quat rotation);
+    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
+    void SetLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 EulerAngles() const;
+    glm::vec3 LossyScale() const;  // world scale, ignoring skew
+    void SetPosition(glm::vec3 position);
+    void SetRotation(glm::quat rotation);
+    void SetEulerAngles(glm::vec3 degrees);
+    void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
+
+    glm::vec3 Forward() const;  // +Z of this transform in world space
+    glm::vec3 Right() const;    // +X
+    glm::vec3 Up() const;       // +Y
+
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 TransformDirection(glm::vec3 local) const;  // rotation only
+    glm::vec3 InverseTransformDirection(glm::vec3 world) const;
+
+    void Translate(glm::vec3 worldOffset) { SetPosition(Position() + worldOffset); }
+    // Turns so that +Z points at `worldPoint`, keeping +Y as close to `worldUp` as it can.
+    void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
+
+    Transform* Parent() const { return _parent; }
+    // worldPositionStays: keep the world pose (the local pose changes), or keep the
+    // local pose (the world pose changes). A parent in another scene moves the
+    // object into that scene.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform& GetChild(int index) const { return *_children.at(static_cast<std::size_t>(index)); }
+    // A direct child by name; "a/b" walks down the path. nullptr when missing.
+    Transform* Find(std::string_view path) const;
+    // This transform or a descendant by name, depth first. nullptr when missing.
+    Transform* FindDeep(std::string_view name);
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform& Root();
+    int SiblingIndex() const;
+
+private:
+    friend class GameObject;
+    void DetachFromParent();
+
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+// Euler helpers in the engine's convention (degrees; Z, then X, then Y).
+glm::quat QuatFromEuler(glm::vec3 degrees);
+glm::vec3 EulerFromQuat(glm::quat rotation);  // each angle in [0, 360)
+
+}  // namespace Platform
