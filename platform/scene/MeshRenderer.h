@@ -1,0 +1,71 @@
+#pragma once
+// What an object looks like: a primitive mesh and its materials. The windowed
+// renderer draws these; headless runs keep them as data.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/Component.h"
+
+namespace Platform {
+
+enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+struct Material {
+    std::string name;
+    std::string shader = "Standard";
+    glm::vec4 color{1.0f};        // linear RGBA
+    glm::vec4 emission{0.0f};     // added after lighting
+    float smoothness = 0.3f;      // 0 matte .. 1 glossy
+    std::map<std::string, float, std::less<>> floats;  // named shader properties
+
+    float GetFloat(std::string_view property) const {
+        auto it = floats.find(property);
+        return it != floats.end() ? it->second : 0.0f;
+    }
+    void SetFloat(std::string_view property, float value) { floats[std::string(property)] = value; }
+};
+
+class MeshRenderer final : public Cloneable<MeshRenderer> {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    // Shared between the renderers built from one template, as authored.
+    std::vector<std::shared_ptr<Material>> materials;
+    bool enabled = true;
+
+    std::string TypeName() const override { return "MeshRenderer"; }
+
+    // The first material as this renderer's own copy: changing it affects no other renderer.
+    Material& OwnMaterial() {
+        if (materials.empty()) materials.push_back(std::make_shared<Material>());
+        if (!_ownsFirst) {
+            materials[0] = std::make_shared<Material>(*materials[0]);
+            _ownsFirst = true;
+        }
+        return *materials[0];
+    }
+
+    MeshRenderer() = default;
+    // A copy shares the authored materials again; only OwnMaterial makes its own.
+    MeshRenderer(const MeshRenderer& other)
+        : Cloneable<MeshRenderer>(other), mesh(other.mesh), materials(other.materials), enabled(other.enabled) {}
+
+private:
+    bool _ownsFirst = false;
+};
+
+// The scene's sun: a directional light along the object's +Z, with an ambient term.
+class Light final : public Cloneable<Light> {
+public:
+    glm::vec3 color{1.0f, 0.96f, 0.9f};
+    float intensity = 1.0f;
+    glm::vec3 ambient{0.35f, 0.37f, 0.42f};
+
+    std::string TypeName() const override { return "Light"; }
+};
+
+}  // namespace Platform
