@@ -1,0 +1,12 @@
+#include "platform/ecs/ComponentPool.h"
+
+#include <atomic>
+
+namespace Platform::Ecs::Detail {
+
+std::size_t NextKindId() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace Platform::Ecs::Detail

@@ -1,0 +1,38 @@
+#include "platform/ecs/World.h"
+
+namespace Platform::Ecs {
+
+Entity World::NewEntity() {
+    std::uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[index];
+    slot.Alive = true;
+    slot.Sequence = _nextSequence++;
+    ++_alive;
+    return Entity{index, slot.Generation};
+}
+
+void World::Destroy(Entity entity) {
+    if (!IsAlive(entity)) return;
+    for (const auto& pool : _pools) {
+        if (pool) pool->Remove(entity);
+    }
+    Slot& slot = _slots[entity.Index];
+    slot.Alive = false;
+    // Generation 0 is reserved for "no entity"; skip it when the counter wraps.
+    if (++slot.Generation == 0) slot.Generation = 1;
+    _free.push_back(entity.Index);
+    --_alive;
+}
+
+void World::ThrowDead() {
+    throw std::invalid_argument("ecs: the entity is not alive (destroyed, or never made by this world)");
+}
+
+}  // namespace Platform::Ecs
