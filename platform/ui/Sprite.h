@@ -1,0 +1,39 @@
+#pragma once
+// A named picture for HUD images. Either it carries RGBA pixels (loaded from a
+// file) or it is a generated picture that is only a colour; the renderer decides
+// how to draw the latter from its name and colour. Sprites are shared and never
+// change once made: swap the picture by assigning another sprite.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace Platform {
+
+struct Sprite {
+    std::string name;
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+    // RGBA8, rows from the top, as image files store them; null for generated pictures.
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    glm::vec4 color{1.0f};  // linear RGBA; the whole picture for generated sprites
+
+    bool HasPixels() const { return pixels != nullptr; }
+
+    // A generated picture of one colour.
+    static std::shared_ptr<const Sprite> Solid(std::string name, glm::vec4 color, int width = 64, int height = 64) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = std::move(name);
+        sprite->width = width;
+        sprite->height = height;
+        sprite->color = color;
+        return sprite;
+    }
+};
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+}  // namespace Platform
