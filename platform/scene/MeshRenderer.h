@@ -27,7 +27,12 @@ struct Material {
         auto it = floats.find(property);
         return it != floats.end() ? it->second : 0.0f;
     }
-    void SetFloat(std::string_view property, float value) { floats[std::string(property)] = value; }
+    // Looks the key up first: building a std::string key on every call would allocate each frame.
+    void SetFloat(std::string_view property, float value) {
+        auto it = floats.find(property);
+        if (it != floats.end()) it->second = value;
+        else floats.emplace(std::string(property), value);
+    }
 };
 
 class MeshRenderer final : public Cloneable<MeshRenderer> {

@@ -43,18 +43,28 @@ GameObject& Runtime::NewObject(std::string name, Scene& scene) {
 void Runtime::RegisterBehaviour(Behaviour& behaviour) { _behaviours.push_back(&behaviour); }
 
 void Runtime::EndBatch() {
-    if (_batchDepth == 0 || --_batchDepth > 0) return;
-    // Awake and OnEnable for everything the batch brought into play, in creation order.
+    if (_batchDepth == 0) return;
+    if (_batchDepth > 1) {
+        --_batchDepth;
+        return;
+    }
+    // Awake and OnEnable for everything the batch brought into play, in creation order,
+    // and OnEnable for awake behaviours whose object the batch switched back on.
+    // The batch stays open meanwhile: an Instantiate inside an Awake then only adds
+    // its objects to this same loop instead of waking the rest of the scene early.
     for (std::size_t i = 0; i < _behaviours.size(); ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_inPlay && !b->_awoken && b->gameObject().ActiveInHierarchy()) b->RunAwakeAndEnable();
+        if (b && b->_inPlay && (!b->_awoken || (b->_enabled && !b->_enableCalled)) &&
+            b->gameObject().ActiveInHierarchy())
+            b->RunAwakeAndEnable();
     }
+    _batchDepth = 0;
 }
 
 void Runtime::RequestDestroy(GameObject& object) {
     if (object._destroyPending) return;
     object._destroyPending = true;
-    _destroyQueue.push_back(&object);
+    _destroyQueue.push_back(object.Id());
 }
 
 void Runtime::RequestDestroy(Component& component) {
@@ -62,7 +72,7 @@ void Runtime::RequestDestroy(Component& component) {
         Log::Error("a transform cannot be destroyed on its own; destroy its object");
         return;
     }
-    _componentDestroyQueue.push_back(&component);
+    _componentDestroyQueue.push_back(component.Id());
 }
 
 void Runtime::DestroyNow(GameObject& object) {
@@ -75,9 +85,11 @@ void Runtime::DestroyNow(GameObject& object) {
         order.push_back(o);
         for (int i = 0; i < o->transform().ChildCount(); ++i) stack.push_back(&o->transform().GetChild(i).gameObject());
     }
+    // The whole subtree reads as going before any hook runs, so that a hook asking
+    // to destroy a part of it adds no request.
+    for (GameObject* o : order) o->_destroyPending = true;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
-        o->_destroyPending = true;
         if (o->_inPlay) {
             for (auto c = o->_components.rbegin(); c != o->_components.rend(); ++c) (*c)->OnExitPlay();
         }
@@ -94,8 +106,11 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::FlushDestroyed() {
     // Components first: they may belong to objects that stay.
+    const ObjectRegistry& registry = ObjectRegistry::Instance();
     for (std::size_t i = 0; i < _componentDestroyQueue.size(); ++i) {
-        Component* component = _componentDestroyQueue[i];
+        // Gone already when it was asked for twice or went with its object.
+        auto* component = dynamic_cast<Component*>(registry.Resolve(_componentDestroyQueue[i]));
+        if (!component || !component->HasGameObject()) continue;
         GameObject& owner = component->gameObject();
         if (owner._destroyPending) continue;  // goes with its object below
         if (owner._inPlay) component->OnExitPlay();
@@ -106,9 +121,7 @@ void Runtime::FlushDestroyed() {
     _componentDestroyQueue.clear();
     // OnDestroy may destroy more objects; they go in the same flush.
     for (std::size_t i = 0; i < _destroyQueue.size(); ++i) {
-        GameObject* object = _destroyQueue[i];
-        bool alive = std::any_of(_objects.begin(), _objects.end(), [object](const auto& p) { return p.get() == object; });
-        if (alive) DestroyNow(*object);
+        if (auto* object = dynamic_cast<GameObject*>(registry.Resolve(_destroyQueue[i]))) DestroyNow(*object);
     }
     _destroyQueue.clear();
     std::erase_if(_objects, [](const auto& p) { return p == nullptr; });
@@ -135,12 +148,15 @@ void Runtime::RunFixedSteps() {
         const std::size_t count = _behaviours.size();
         for (std::size_t i = 0; i < count; ++i) {
             Behaviour* b = _behaviours[i];
-            if (b && b->_awoken && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
+            // Only started behaviours: Start comes before the first fixed step too.
+            if (b && b->_started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
         }
         for (auto& m : _modules) m.Module->FixedStep(FixedDeltaTime);
         Time::SetInFixedStep(false);
     }
     if (_fixedAccumulator < 0.0f) _fixedAccumulator = 0.0f;
+    // Past the cap the backlog is dropped, so a slow stretch cannot snowball.
+    if (steps == 10) _fixedAccumulator = 0.0f;
 }
 
 void Runtime::RunUpdate() {

@@ -2,8 +2,8 @@
 // The runtime owns every object and runs the frame, in this order:
 //  1. Input: the primary pointer's state for this frame.
 //  2. HUD: modules deliver button presses.
-//  3. Fixed steps: scaled time accumulates; each 0.02 s step runs the behaviours'
-//     FixedUpdate, then each module's FixedStep (physics, trigger callbacks).
+//  3. Fixed steps: scaled time accumulates; each 0.02 s step runs the started
+//     behaviours' FixedUpdate, then each module's FixedStep (physics, trigger callbacks).
 //  4. Update: unstarted behaviours run Start, then every active behaviour runs
 //     Update, in creation order.
 //  5. Routines resume (their waits count scaled time).
@@ -121,9 +121,10 @@ private:
     std::vector<ModuleEntry> _modules;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Behaviour*> _behaviours;  // creation order; null where destroyed
-    std::vector<GameObject*> _destroyQueue;
-    std::vector<Component*> _componentDestroyQueue;
-    std::vector<GameObject*> _batchObjects;
+    // Ids, not pointers: a request can outlive its object (it went with its parent
+    // or with an unloaded scene), and a freed address may be reused by a new object.
+    std::vector<ObjectId> _destroyQueue;
+    std::vector<ObjectId> _componentDestroyQueue;
     int _batchDepth = 0;
     float _fixedAccumulator = 0.0f;
     std::int64_t _frameCount = 0;
