@@ -1,0 +1,32 @@
+#pragma once
+// Puts `shader` on a renderer's own material at start, then drives the
+// material's fade property with the time since.
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/Ref.h"
+
+namespace SceneComponents {
+
+class ShaderTest final : public Platform::Cloneable<ShaderTest, Platform::Behaviour> {
+public:
+    static constexpr std::string_view TransparencyProperty = "Vector1_4DA184CF";
+
+    std::string shader;                                // authored shader name
+    Platform::Ref<Platform::MeshRenderer> meshRenderer;  // authored
+
+    ShaderTest() = default;
+    ShaderTest(const ShaderTest& other)
+        : Cloneable(other), shader(other.shader), meshRenderer(other.meshRenderer) {}
+
+    void Start() override;
+    void Update() override;
+
+private:
+    float _transparent = 0.0f;
+};
+
+}  // namespace SceneComponents
