@@ -1,0 +1,19 @@
+#pragma once
+// The headless front end: no window and no GL, a fixed frame time, sound
+// through the recording backend.
+
+#include "app/AppOptions.h"
+
+namespace App {
+
+constexpr int HeadlessWidth = 1080;
+constexpr int HeadlessHeight = 1920;
+constexpr float HeadlessDt = 1.0f / 60.0f;
+constexpr std::uint64_t DefaultSeed = 1;
+// Until the built-in player exists, a run without --frames stops here.
+constexpr std::int64_t DefaultHeadlessFrames = 600;
+
+// Returns the process's exit code.
+int RunHeadless(const AppOptions& options);
+
+}  // namespace App

@@ -1,0 +1,56 @@
+// zombie-clinic: the command line, then the headless runner (the windowed game
+// comes with the renderer).
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/AppOptions.h"
+#include "app/ExitCode.h"
+#include "app/HeadlessRunner.h"
+
+namespace {
+
+int Refuse(std::string_view message) {
+    std::fprintf(stderr, "zombie-clinic: %.*s\n", static_cast<int>(message.size()), message.data());
+    return App::ExitBadUsage;
+}
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// Modes that are parsed and checked but whose runners are not built yet: they
+// refuse rather than pretend to have run.
+const char* UnavailableMode(const App::AppOptions& options) {
+    if (options.CheckContent) return "--check-content";
+    if (!options.Script.empty()) return "--script";
+    if (options.AutoplayDays) return "--autoplay";
+    if (!options.StateOut.empty()) return "--state-out";
+    if (!options.Screenshot.empty()) return "--screenshot";
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const App::ParseResult parsed = App::ParseCommandLine(argc, argv);
+    switch (parsed.Action) {
+        case App::ParseAction::Help: std::fputs(App::UsageText().c_str(), stdout); return App::ExitDone;
+        case App::ParseAction::Version: std::puts(App::VersionText().c_str()); return App::ExitDone;
+        case App::ParseAction::Error: std::fprintf(stderr, "%s\n", parsed.Error.c_str()); return App::ExitBadUsage;
+        case App::ParseAction::Run: break;
+    }
+    const App::AppOptions& options = parsed.Options;
+    if (const char* mode = UnavailableMode(options)) return Refuse(std::string(mode) + " is not available yet");
+    if (!options.Headless) {
+        if (!HasDisplay()) {
+            return Refuse("no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run without a window");
+        }
+        return Refuse("the windowed game is not built yet; use --headless");
+    }
+    return App::RunHeadless(options);
+}

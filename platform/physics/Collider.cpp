@@ -1,0 +1,109 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/WorldImpl.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Runtime.h"
+
+namespace Platform {
+
+Collider::Collider(const Collider& other)
+    : Component(other),
+      _enabled(other._enabled),
+      _isTrigger(other._isTrigger),
+      _ignoreRaycast(other._ignoreRaycast),
+      _center(other._center) {}
+
+Collider::~Collider() {
+    // Only reached without OnExitPlay when the world outlives a torn-down object: no
+    // callbacks from a half-destroyed collider.
+    if (_record) _world->Impl().RemoveCollider(_record, false);
+}
+
+void Collider::SetEnabled(bool enabled) {
+    if (enabled == _enabled) return;
+    _enabled = enabled;
+    if (_record) _world->Impl().StructureChanged();
+}
+
+void Collider::SetIsTrigger(bool isTrigger) {
+    if (isTrigger == _isTrigger) return;
+    _isTrigger = isTrigger;
+    if (_record) _world->Impl().StructureChanged();
+}
+
+void Collider::SetCenter(glm::vec3 center) {
+    _center = center;
+    ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+    if (!_record) return;
+    _record->reattach = true;
+    _world->Impl().StructureChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (!_record) return nullptr;
+    for (const Transform* t = &transform(); t; t = t->Parent()) {
+        Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
+        if (body && PhysicsDetail::WorldImpl::RecordOf(*body)) return body;
+    }
+    return nullptr;
+}
+
+const std::string& Collider::tag() const { return gameObject().tag(); }
+bool Collider::CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
+
+Bounds Collider::bounds() const {
+    if (!HasGameObject()) return {};
+    const Transform& t = transform();
+    const PhysicsDetail::ShapeParams shape = PhysicsDetail::ShapeParamsOf(*this, t.LossyScale());
+    const glm::mat3 basis = glm::mat3_cast(t.Rotation());
+    const glm::mat3 absolute(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
+    Bounds result;
+    result.center = t.TransformPoint(_center);
+    switch (shape.Kind) {
+        case ColliderShape::Box:
+            result.extents = absolute * shape.Dims;
+            break;
+        case ColliderShape::Sphere:
+            result.extents = glm::vec3(shape.Dims.x);
+            break;
+        case ColliderShape::Capsule: {
+            glm::vec3 halfSegment(0.0f);
+            halfSegment[shape.Axis] = shape.Dims.y * 0.5f;
+            result.extents = absolute * halfSegment + glm::vec3(shape.Dims.x);
+            break;
+        }
+    }
+    return result;
+}
+
+void Collider::OnEnterPlay() {
+    if (_record || !Runtime::Exists()) return;
+    PhysicsWorld* world = Runtime::Current().FindModule<PhysicsWorld>();
+    if (!world) return;
+    _world = world;
+    _record = world->Impl().AddCollider(*this);
+}
+
+void Collider::OnExitPlay() {
+    if (!_record) return;
+    _world->Impl().RemoveCollider(_record);
+    _record = nullptr;
+    _world = nullptr;
+}
+
+void Collider::OnActiveChanged(bool activeInHierarchy) {
+    if (!_record) return;
+    _record->active = activeInHierarchy;
+    _world->Impl().StructureChanged();
+}
+
+}  // namespace Platform

@@ -1,0 +1,46 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/WorldImpl.h"
+
+namespace Platform {
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsDetail::WorldImpl>()) { AdoptPlayingComponents(); }
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::AdoptPlayingComponents() {
+    // Components that entered play before this module was added join now.
+    if (!Runtime::Exists()) return;
+    for (const auto& object : Runtime::Current().Objects()) {
+        if (!object || !object->IsInPlay()) continue;
+        for (const auto& component : object->Components()) {
+            if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && !collider->_record) {
+                collider->_world = this;
+                collider->_record = _impl->AddCollider(*collider);
+            } else if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && !body->_record) {
+                body->_world = this;
+                body->_record = _impl->AddBody(*body);
+            } else if (auto* joint = dynamic_cast<Joint*>(component.get()); joint && !joint->_record) {
+                joint->_world = this;
+                joint->_record = _impl->AddJoint(*joint);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::FixedStep(float fixedDeltaTime) { _impl->Step(fixedDeltaTime); }
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, TriggerQuery triggers) {
+    return _impl->Raycast(ray, maxDistance, hit, triggers);
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return _impl->Gravity(); }
+void PhysicsWorld::SetGravity(glm::vec3 gravity) { _impl->SetGravity(gravity); }
+int PhysicsWorld::BodyCount() const { return _impl->BodyCount(); }
+int PhysicsWorld::ColliderCount() const { return _impl->ColliderCount(); }
+int PhysicsWorld::JointCount() const { return _impl->JointCount(); }
+
+}  // namespace Platform

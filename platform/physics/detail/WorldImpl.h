@@ -1,0 +1,121 @@
+#pragma once
+// Private to the physics module: the Bullet world behind PhysicsWorld and the
+// bookkeeping that ties it to the scene's components.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/Records.h"
+
+namespace Platform {
+class Behaviour;
+class GameObject;
+}  // namespace Platform
+
+namespace Platform::PhysicsDetail {
+
+class WorldImpl {
+public:
+    WorldImpl();
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Registration, from the components' play hooks.
+    ColliderRecord* AddCollider(Collider& collider);
+    // Exits owed to the collider's pairs are delivered at once unless told otherwise.
+    void RemoveCollider(ColliderRecord* record, bool deliverExits = true);
+    BodyRecord* AddBody(Rigidbody& body);
+    void RemoveBody(BodyRecord* record);
+    JointRecord* AddJoint(Joint& joint);
+    void RemoveJoint(JointRecord* record);
+    void StructureChanged() { _structureDirty = true; }
+    void BodyChanged(BodyRecord& record) {
+        record.dirty = true;
+        _structureDirty = true;
+    }
+    void JointChanged(JointRecord& record) {
+        record.dirty = true;
+        _structureDirty = true;
+    }
+    // Re-applies mass, drag, gravity and rotation lock of a built body.
+    void ApplyBodySettings(BodyRecord& record);
+    static BodyRecord* RecordOf(const Rigidbody& body);
+    // The collider behind a Bullet object; for a body, its solid shape `childIndex`.
+    static ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);
+    // Bullet damping for a drag of `drag` per second over steps of `dt`.
+    static float DampingFor(float drag, float dt);
+
+    void Step(float dt);
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, TriggerQuery triggers);
+
+    glm::vec3 Gravity() const { return _gravity; }
+    void SetGravity(glm::vec3 gravity);
+    int BodyCount() const;
+    int ColliderCount() const;
+    int JointCount() const;
+
+private:
+    // Structure: who belongs to which body, what is in the Bullet world.
+    void UpdateStructure();
+    void CheckColliders(bool forQuery);  // notices re-parenting and size changes
+    BodyRecord* FindOwner(const Collider& collider) const;
+    void Attach(ColliderRecord& record);
+    void Detach(ColliderRecord& record);
+    void AddOwnObject(ColliderRecord& record);
+    void RebuildBody(BodyRecord& record);
+    void RemoveBodyFromWorld(BodyRecord& record);
+    void UpdateJoint(JointRecord& record);
+    void RemoveConstraint(JointRecord& record);
+    void BuildJoint(JointRecord& record);
+    void SetBreakThreshold(JointRecord& record);
+    static btTransform BodyFrame(const BodyRecord& record);
+    void FreeGoneRecords();
+
+    // Poses and forces.
+    void SyncPoses(bool forQuery);
+    void WakeBodiesOnMovedStatics();
+    void ApplyForces(float dt);
+    void ApplySpring(JointRecord& record, float dt);
+    void CheckBrokenJoints();
+    void BreakJoint(JointRecord& record);
+    void WriteBackPoses();
+
+    // Triggers.
+    void CollectTriggerPairs();
+    void DispatchTriggerEvents();
+    void Deliver(TriggerEventKind kind, ColliderRecord& self, ColliderRecord& other);
+    void CollectBehaviours(const GameObject& object, BehaviourCache& cache);
+    void EndPairsOf(ColliderRecord& record, bool deliverExits);
+    bool Participates(const ColliderRecord& record) const;
+
+    btDefaultCollisionConfiguration _configuration;
+    btCollisionDispatcher _dispatcher{&_configuration};
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;
+    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<std::unique_ptr<JointRecord>> _joints;
+    std::uint64_t _nextSerial = 1;
+    bool _structureDirty = false;
+    bool _hasGone = false;      // some record waits to be freed
+    bool _staticMoved = false;  // some static solid moved since the last step
+    float _stepLength = 0.02f;
+    std::vector<BodyRecord*> _writeOrder;  // bodies in the world, parents first
+
+    std::vector<TriggerPair> _pairs;  // pairs as of the last step, sorted by keys
+    std::vector<TriggerPair> _found;  // this step's overlaps, then the merged list
+    std::vector<TriggerPair> _merged;
+    std::vector<TriggerEvent> _events;
+    std::vector<Behaviour*> _receivers;  // a stack: nested deliveries append past the caller's range
+    int _dispatchDepth = 0;
+};
+
+}  // namespace Platform::PhysicsDetail

@@ -1,0 +1,165 @@
+// Runs the built zombie-clinic as a child process: exit codes and what it
+// prints are main()'s business, not the parser's.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int ExitCode = -1;  // -1 when the child did not exit normally
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("zc-app-exe-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    // `env` overrides the inherited environment; an empty value unsets the variable.
+    RunResult Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+        std::vector<std::string> argStore{ZC_APP_BINARY};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStore) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> envStore;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (env.count(name) == 0) envStore.push_back(entry);
+        }
+        for (const auto& [name, value] : env)
+            if (!value.empty()) envStore.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& e : envStore) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        const std::string out = (_dir / "stdout").string();
+        const std::string err = (_dir / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        RunResult result;
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+        result.Out = ReadAll(out);
+        result.Err = ReadAll(err);
+        return result;
+    }
+
+    fs::path _dir;
+};
+
+TEST_F(ExecutableTest, HelpPrintsUsageAndExitsZero) {
+    const RunResult r = Run({"--help"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_NE(r.Out.find("usage: zombie-clinic [options]"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("--headless"), std::string::npos);
+    EXPECT_NE(r.Out.find("exit codes:"), std::string::npos);
+    EXPECT_EQ(r.Err, "");
+}
+
+TEST_F(ExecutableTest, VersionPrintsTheProjectVersion) {
+    const RunResult r = Run({"--version"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, std::string("zombie-clinic ") + ZC_EXPECTED_VERSION + "\n");
+    EXPECT_EQ(r.Err, "");
+}
+
+TEST_F(ExecutableTest, BadArgumentPrintsOneLineAndExitsTwo) {
+    const RunResult r = Run({"--headless", "--dt", "abc"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Err, "zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got \"abc\"\n");
+    EXPECT_EQ(r.Out, "");
+}
+
+TEST_F(ExecutableTest, HeadlessRunsTheFramesAskedForAndExitsZero) {
+    const RunResult r = Run({"--headless", "--frames", "10", "--data-dir", (_dir / "data").string(), "--seed", "7",
+                             "--width", "720", "--height", "1280"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find("headless run done: 10 frames, scene 0"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("[error]"), std::string::npos) << r.Err;
+}
+
+TEST_F(ExecutableTest, HeadlessWithoutFramesSaysThePlayerIsMissingAndRunsTheDefault) {
+    const RunResult r = Run({"--headless", "--dt", "1", "--data-dir", (_dir / "data").string()});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find("built-in player is not built yet"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("headless run done: 600 frames"), std::string::npos) << r.Err;
+}
+
+TEST_F(ExecutableTest, WindowedRefusesWithAReasonAndExitsTwo) {
+    const RunResult noDisplay = Run({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(noDisplay.ExitCode, 2);
+    EXPECT_EQ(noDisplay.Err,
+              "zombie-clinic: no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run "
+              "without a window\n");
+
+    const RunResult withDisplay = Run({}, {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(withDisplay.ExitCode, 2);
+    EXPECT_EQ(withDisplay.Err, "zombie-clinic: the windowed game is not built yet; use --headless\n");
+}
+
+TEST_F(ExecutableTest, ModesWithoutTheirRunnerRefuseInsteadOfPretending) {
+    const std::string script = (_dir / "day.script").string();
+    std::ofstream(script) << "quit\n";
+    const std::string state = (_dir / "state.jsonl").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* mode;
+    } cases[] = {
+        {{"--headless", "--script", script}, "--script"},
+        {{"--headless", "--autoplay", "2"}, "--autoplay"},
+        {{"--check-content"}, "--check-content"},
+        {{"--headless", "--frames", "5", "--state-out", state}, "--state-out"},
+        {{"--headless", "--screenshot", (_dir / "shot.png").string()}, "--screenshot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_EQ(r.Err, std::string("zombie-clinic: ") + c.mode + " is not available yet\n");
+    }
+    EXPECT_FALSE(fs::exists(state));
+}
+
+}  // namespace
