@@ -14,6 +14,9 @@ Runtime* g_current = nullptr;
 Runtime::Runtime() : _scenes(std::make_unique<SceneManager>()) {
     g_current = this;
     Time::Reset();
+    // Entries recorded before the first frame (the start-up scene load) belong to frame 0,
+    // not to the last frame of an earlier runtime.
+    EventLog::Instance().SetFrame(0);
     _objects.reserve(1024);
     _behaviours.reserve(1024);
     _destroyQueue.reserve(256);

@@ -1,0 +1,271 @@
+#include "platform/content/ContentLibrary.h"
+
+#include <chrono>
+#include <set>
+#include <stdexcept>
+
+#include "platform/content/FieldCodec.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/content/detail/LibraryData.h"
+#include "platform/content/detail/Session.h"
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Runtime.h"
+
+namespace Platform::Content {
+namespace {
+
+using detail::Document;
+using detail::LibraryData;
+using detail::Session;
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// "templates/patients/zombie1.json" -> "patients/zombie1" when it lies in `folder`.
+bool NameIn(std::string_view file, std::string_view folder, std::string& name) {
+    if (file.size() <= folder.size() + 6 || !StartsWith(file, folder) || file[folder.size()] != '/' ||
+        !file.ends_with(".json"))
+        return false;
+    name = std::string(file.substr(folder.size() + 1, file.size() - folder.size() - 6));
+    return true;
+}
+
+void Parse(Document& document, detail::FaultList& faults) {
+    try {
+        document.json = nlohmann::json::parse(document.text);
+        document.parsed = true;
+    } catch (const nlohmann::json::parse_error& e) {
+        // Line and column of the last byte read; the library counts bytes from 1.
+        const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, document.text.size());
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < offset; ++i)
+            if (document.text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        const std::size_t column = offset - lineStart + 1;
+        std::string detail = e.what();
+        const std::size_t at = detail.find("parse error");
+        const std::size_t colon = at == std::string::npos ? std::string::npos : detail.find(": ", at);
+        if (colon != std::string::npos) detail = detail.substr(colon + 2);
+        faults.AddMessage(document.file + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                          ": malformed JSON: " + detail);
+    } catch (const nlohmann::json::exception& e) {
+        // Numbers too large for a double: the library gives no position for those.
+        std::string detail = e.what();
+        const std::size_t bracket = detail.find("] ");
+        if (bracket != std::string::npos) detail = detail.substr(bracket + 2);
+        faults.AddMessage(document.file + ": malformed JSON: " + detail);
+    }
+}
+
+void ReadBuildList(LibraryData& data) {
+    static const std::string File = "build.json";
+    if (!data.HasFile(File)) {
+        data.faults.Add(File, "", "file is missing");
+        return;
+    }
+    const Document* document = data.FindDocument(File);
+    if (!document) return;
+    Session session(data, data.faults);
+    const Node root = document->Root();
+    if (!root.IsObject()) return session.Fault(root, "expected an object");
+    for (const std::string& key : root.Keys())
+        if (key != "scenes") session.Fault(root.Get(key), "unknown field");
+    const Node scenes = root.Get("scenes");
+    if (scenes.IsMissing()) return session.Fault(scenes, "missing required field");
+    if (!scenes.IsArray()) return session.Fault(scenes, "expected an array");
+    std::set<int> indices;
+    for (std::size_t i = 0; i < scenes.Size(); ++i) {
+        const Node entry = scenes[i];
+        if (!entry.IsObject()) {
+            session.Fault(entry, "expected an object");
+            continue;
+        }
+        for (const std::string& key : entry.Keys())
+            if (key != "index" && key != "name" && key != "scene") session.Fault(entry.Get(key), "unknown field");
+        BuildEntry build;
+        build.index = -1;
+        const Node index = entry.Get("index");
+        const Node scene = entry.Get("scene");
+        if (index.IsMissing()) session.Fault(index, "missing required field");
+        else ReadValue(index, build.index, session);
+        if (scene.IsMissing()) session.Fault(scene, "missing required field");
+        else ReadValue(scene, build.scene, session);
+        build.name = build.scene;
+        if (entry.Has("name")) ReadValue(entry.Get("name"), build.name, session);
+        if (!index.IsMissing() && index.IsInteger() && build.index < 0) {
+            session.Fault(index, "must be 0 or more");
+            continue;
+        }
+        if (build.index < 0 || build.scene.empty()) continue;
+        if (!indices.insert(build.index).second) {
+            session.Fault(index, "build index " + std::to_string(build.index) + " is listed twice");
+            continue;
+        }
+        if (!data.scenes.count(build.scene)) {
+            session.Fault(scene, "dangling reference: no scene \"" + build.scene + "\"");
+            continue;
+        }
+        data.buildList.push_back(std::move(build));
+    }
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(const TypeRegistry& registry) : _data(std::make_unique<LibraryData>()) {
+    _data->registry = &registry;
+}
+
+ContentLibrary::~ContentLibrary() { Clear(); }
+
+void ContentLibrary::Clear() {
+    // Templates go at the end of the next frame, like every destroyed object. They
+    // are gone already when their runtime went first.
+    if (Runtime::Exists())
+        for (auto& [name, entry] : _data->templates)
+            if (GameObject* root = entry.root.Get()) GameObject::Destroy(*root);
+    const TypeRegistry* registry = _data->registry;
+    _data = std::make_unique<LibraryData>();
+    _data->registry = registry;
+}
+
+bool ContentLibrary::Load(const std::filesystem::path& root) { return Load(ContentFiles::FromDirectory(root)); }
+
+bool ContentLibrary::Load(const ContentFiles& files) {
+    if (!Runtime::Exists()) throw std::logic_error("ContentLibrary::Load needs a Runtime");
+    const auto started = std::chrono::steady_clock::now();
+    Clear();
+    LibraryData& data = *_data;
+    const TypeRegistry& registry = *data.registry;
+    for (const std::string& message : files.ReadFaults()) data.faults.AddMessage(message);
+
+    // Folders of shared files: resources and shared structs.
+    struct SharedFolder {
+        const TypeInfo* info;
+        std::string folder;
+    };
+    std::vector<SharedFolder> sharedFolders;
+    for (const auto& type : registry.Types()) {
+        if (type->kind == TypeKind::Resource) sharedFolders.push_back({type.get(), type->resourceFolder});
+        else if (type->kind == TypeKind::Struct && !type->sharedFolder.empty())
+            sharedFolders.push_back({type.get(), type->sharedFolder});
+    }
+
+    // Every file of a known folder is parsed, whether anything names it or not.
+    std::string name;
+    for (const auto& [path, bytes] : files.Files()) {
+        bool known = path == "build.json" || NameIn(path, "scenes", name) || NameIn(path, "templates", name) ||
+                     NameIn(path, "assets", name);
+        for (const SharedFolder& shared : sharedFolders) known = known || NameIn(path, shared.folder, name);
+        if (!known) continue;
+        Document& document = data.documents[path];
+        document.file = path;
+        document.text = bytes;
+        Parse(document, data.faults);
+    }
+    for (auto& [path, document] : data.documents) {
+        const Document* parsed = document.parsed ? &document : nullptr;
+        if (NameIn(path, "templates", name)) data.templates[name].document = parsed;
+        else if (NameIn(path, "assets", name)) data.assets[name].document = parsed;
+        else if (NameIn(path, "scenes", name)) data.scenes[name] = parsed;
+    }
+
+    {
+        Session session(data, data.faults);
+        for (auto& [templateName, entry] : data.templates) session.BuildTemplate(templateName, entry);
+        for (auto& [assetName, entry] : data.assets) session.BuildAsset(assetName, entry);
+        for (const SharedFolder& shared : sharedFolders)
+            for (const auto& [path, document] : data.documents)
+                if (NameIn(path, shared.folder, name)) session.LoadShared(*shared.info, name, nullptr);
+        session.ResolveReferences();
+        session.RunChecks();
+    }
+    ReadBuildList(data);
+
+    // Each scene is built once on a scratch scene that never plays, to check it.
+    Runtime& runtime = Runtime::Current();
+    for (const auto& [sceneName, document] : data.scenes) {
+        if (!document) continue;
+        Scene scratch("check " + sceneName, -1, SceneKind::Templates);
+        {
+            Session session(data, data.faults);
+            session.BuildSceneObjects(*document, scratch);
+            session.ResolveReferences();
+            session.RunChecks();
+        }
+        runtime.DestroyScene(scratch);
+    }
+
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (!data.faults.Empty()) {
+        Log::Error("content: " + std::to_string(data.faults.Count()) + " faults");
+        detail::FaultList faults = std::move(data.faults);
+        Clear();
+        _data->faults = std::move(faults);
+        return false;
+    }
+    data.loaded = true;
+    Log::Info("content: " + std::to_string(data.templates.size()) + " templates, " +
+              std::to_string(data.assets.size()) + " assets, " + std::to_string(data.scenes.size()) + " scenes in " +
+              std::to_string(static_cast<int>(milliseconds + 0.5)) + " ms");
+    return true;
+}
+
+const std::vector<std::string>& ContentLibrary::Faults() const { return _data->faults.Messages(); }
+bool ContentLibrary::IsLoaded() const { return _data->loaded; }
+
+GameObject* ContentLibrary::FindTemplate(std::string_view name) const {
+    auto it = _data->templates.find(name);
+    return it != _data->templates.end() ? it->second.root.Get() : nullptr;
+}
+
+std::shared_ptr<const DataAsset> ContentLibrary::FindAssetBase(std::string_view name) const {
+    auto it = _data->assets.find(name);
+    return it != _data->assets.end() ? it->second.asset : nullptr;
+}
+
+std::shared_ptr<const void> ContentLibrary::FindSharedBase(std::type_index type, std::string_view name) const {
+    auto it = _data->shared.find({type, std::string(name)});
+    return it != _data->shared.end() ? it->second.value : nullptr;
+}
+
+const std::vector<BuildEntry>& ContentLibrary::BuildList() const { return _data->buildList; }
+
+std::size_t ContentLibrary::TemplateCount() const { return _data->templates.size(); }
+std::size_t ContentLibrary::AssetCount() const { return _data->assets.size(); }
+
+void ContentLibrary::BuildScene(std::string_view scene, Scene& target) {
+    auto it = _data->scenes.find(scene);
+    if (!_data->loaded || it == _data->scenes.end() || !it->second) {
+        Log::Error("content: no scene \"" + std::string(scene) + "\" to build");
+        return;
+    }
+    Runtime& runtime = Runtime::Current();
+    detail::FaultList faults;
+    // Awake waits until every object and reference of the scene is in place.
+    runtime.BeginBatch();
+    {
+        Session session(*_data, faults);
+        session.BuildSceneObjects(*it->second, target);
+        session.ResolveReferences();
+    }
+    runtime.EndBatch();
+    for (const std::string& message : faults.Messages()) Log::Error("content: " + message);
+}
+
+SceneBuilder ContentLibrary::Builder(int buildIndex) {
+    for (const BuildEntry& entry : _data->buildList)
+        if (entry.index == buildIndex)
+            return [this, scene = entry.scene](Scene& target) { BuildScene(scene, target); };
+    Log::Error("content: build index " + std::to_string(buildIndex) + " is not in the build list");
+    return {};
+}
+
+void ContentLibrary::RegisterScenes(SceneManager& scenes) {
+    for (const BuildEntry& entry : _data->buildList) scenes.SetBuildEntry(entry.index, entry.name, Builder(entry.index));
+}
+
+}  // namespace Platform::Content

@@ -1,0 +1,269 @@
+#pragma once
+// Field codecs: how a JSON value becomes a field value. Codec<T>::Read(node,
+// value, context) fills `value` or reports one fault and leaves it as it was.
+// Extend by specialising Codec for a new type (before the registration that
+// uses it). Built in:
+//   bool, integers, float/double, std::string, registered enums (by name),
+//   glm::vec2/3/4 (arrays; vec3 and vec4 also take colours "#rrggbb[aa]", a vec4
+//   given 3 numbers gets w = 1), glm::quat (Euler degrees [x, y, z]),
+//   std::vector<X>, std::optional<X> (null or missing = none), std::map<string, X>,
+//   registered structs (an object of their fields),
+//   Ref<GameObject> / Ref<Transform> / Ref<AnyComponent> ({"ref": ...}, {"template": ...}),
+//   std::shared_ptr<[const] Asset> ({"asset": ...}),
+//   std::shared_ptr<[const] Resource> ({"sound": ...}, {"picture": ...}, ...),
+//   std::shared_ptr<[const] Struct> (inline, or {"material": ...} when shared).
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/content/Node.h"
+#include "platform/content/ReadContext.h"
+#include "platform/scene/DataAsset.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+
+namespace Platform::Content {
+
+template <class T, class Enable = void>
+struct Codec {
+    // Any other class type: a registered struct.
+    static void Read(const Node& node, T& value, ReadContext& context) {
+        static_assert(std::is_class_v<T>, "no codec for this field type; specialise Platform::Content::Codec");
+        context.ReadStruct(typeid(T), &value, node);
+    }
+};
+
+template <class T>
+void ReadValue(const Node& node, T& value, ReadContext& context) {
+    Codec<T>::Read(node, value, context);
+}
+
+template <>
+struct Codec<bool> {
+    static void Read(const Node& node, bool& value, ReadContext& context) {
+        if (!node.IsBool()) return context.Fault(node, "expected true or false");
+        value = node.AsBool();
+    }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Node& node, T& value, ReadContext& context) {
+        if (!node.IsInteger()) return context.Fault(node, "expected an integer");
+        std::int64_t read = 0;
+        if (!node.TryInteger(read) || read < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+            (read > 0 && static_cast<std::uint64_t>(read) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+            return context.Fault(node, "integer out of range");
+        value = static_cast<T>(read);
+    }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const Node& node, T& value, ReadContext& context) {
+        if (!node.IsNumber()) return context.Fault(node, "expected a number");
+        const double read = node.AsNumber();
+        if (!std::isfinite(read) || std::abs(read) > static_cast<double>(std::numeric_limits<T>::max()))
+            return context.Fault(node, "number out of range");
+        value = static_cast<T>(read);
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static void Read(const Node& node, std::string& value, ReadContext& context) {
+        if (!node.IsString()) return context.Fault(node, "expected a string");
+        value = node.AsString();
+    }
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const Node& node, E& value, ReadContext& context) {
+        long long read = 0;
+        if (context.ReadEnum(typeid(E), node, read)) value = static_cast<E>(read);
+    }
+};
+
+namespace detail {
+
+// "#rrggbb" or "#rrggbbaa", each channel / 255 as written (no gamma conversion).
+bool ParseColour(const std::string& text, glm::vec4& colour);
+
+template <glm::length_t L>
+bool ReadNumbers(const Node& node, float* out, ReadContext& context, const char* expected) {
+    if (!node.IsArray() || node.Size() != static_cast<std::size_t>(L)) {
+        context.Fault(node, expected);
+        return false;
+    }
+    for (glm::length_t i = 0; i < L; ++i) {
+        const Node element = node[static_cast<std::size_t>(i)];
+        if (!element.IsNumber()) {
+            context.Fault(element, "expected a number");
+            return false;
+        }
+        const double read = element.AsNumber();
+        if (!std::isfinite(read) || std::abs(read) > static_cast<double>(std::numeric_limits<float>::max())) {
+            context.Fault(element, "number out of range");
+            return false;
+        }
+        out[i] = static_cast<float>(read);
+    }
+    return true;
+}
+
+}  // namespace detail
+
+template <glm::qualifier Q>
+struct Codec<glm::vec<2, float, Q>> {
+    static void Read(const Node& node, glm::vec<2, float, Q>& value, ReadContext& context) {
+        float read[2];
+        if (detail::ReadNumbers<2>(node, read, context, "expected an array of 2 numbers")) value = {read[0], read[1]};
+    }
+};
+
+template <glm::qualifier Q>
+struct Codec<glm::vec<3, float, Q>> {
+    static void Read(const Node& node, glm::vec<3, float, Q>& value, ReadContext& context) {
+        if (node.IsString()) {
+            glm::vec4 colour;
+            if (!detail::ParseColour(node.AsString(), colour))
+                return context.Fault(node, "expected a colour \"#rrggbb\" or an array of 3 numbers");
+            value = {colour.r, colour.g, colour.b};
+            return;
+        }
+        float read[3];
+        if (detail::ReadNumbers<3>(node, read, context, "expected an array of 3 numbers"))
+            value = {read[0], read[1], read[2]};
+    }
+};
+
+template <glm::qualifier Q>
+struct Codec<glm::vec<4, float, Q>> {
+    static void Read(const Node& node, glm::vec<4, float, Q>& value, ReadContext& context) {
+        static constexpr const char* Expected = "expected a colour \"#rrggbb[aa]\" or an array of 3 or 4 numbers";
+        if (node.IsString()) {
+            glm::vec4 colour;
+            if (!detail::ParseColour(node.AsString(), colour)) return context.Fault(node, Expected);
+            value = colour;
+            return;
+        }
+        float read[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (node.IsArray() && node.Size() == 3) {
+            if (detail::ReadNumbers<3>(node, read, context, Expected)) value = {read[0], read[1], read[2], 1.0f};
+            return;
+        }
+        if (detail::ReadNumbers<4>(node, read, context, Expected)) value = {read[0], read[1], read[2], read[3]};
+    }
+};
+
+template <>
+struct Codec<glm::quat> {
+    static void Read(const Node& node, glm::quat& value, ReadContext& context) {
+        float read[3];
+        if (detail::ReadNumbers<3>(node, read, context, "expected Euler angles in degrees [x, y, z]"))
+            value = QuatFromEuler({read[0], read[1], read[2]});
+    }
+};
+
+template <class X, class A>
+struct Codec<std::vector<X, A>> {
+    static void Read(const Node& node, std::vector<X, A>& value, ReadContext& context) {
+        if (!node.IsArray()) return context.Fault(node, "expected an array");
+        value.clear();
+        // Sized first and filled in place: queued references keep the element addresses.
+        value.resize(node.Size());
+        for (std::size_t i = 0; i < node.Size(); ++i) {
+            if constexpr (std::is_same_v<X, bool>) {
+                bool element = false;
+                Codec<bool>::Read(node[i], element, context);
+                value[i] = element;
+            } else {
+                Codec<X>::Read(node[i], value[i], context);
+            }
+        }
+    }
+};
+
+template <class X>
+struct Codec<std::optional<X>> {
+    static void Read(const Node& node, std::optional<X>& value, ReadContext& context) {
+        if (node.IsMissing() || node.IsNull()) {
+            value.reset();
+            return;
+        }
+        value.emplace();
+        Codec<X>::Read(node, *value, context);
+    }
+};
+
+template <class X, class C, class A>
+struct Codec<std::map<std::string, X, C, A>> {
+    static void Read(const Node& node, std::map<std::string, X, C, A>& value, ReadContext& context) {
+        if (!node.IsObject()) return context.Fault(node, "expected an object");
+        value.clear();
+        for (const std::string& key : node.Keys()) Codec<X>::Read(node.Get(key), value[key], context);
+    }
+};
+
+// A reference: queued now, resolved once every object of the load exists. JSON
+// null leaves it none.
+template <class T>
+void ReadReference(const Node& node, ReadContext& context, std::function<void(T*)> assign) {
+    static_assert(std::is_base_of_v<Object, T>, "references point at engine objects");
+    if (node.IsNull()) {
+        assign(nullptr);
+        return;
+    }
+    ReferenceRequest request;
+    if (!context.ParseReference(node, request)) return;
+    request.wanted = typeid(T);
+    request.pick = [](GameObject& object) -> Object* {
+        if constexpr (std::is_same_v<T, GameObject>) return &object;
+        else if constexpr (std::is_same_v<T, Transform>) return &object.transform();
+        else return object.template GetComponent<T>();
+    };
+    request.accepts = [](Object& object) { return dynamic_cast<T*>(&object) != nullptr; };
+    request.assign = [assign = std::move(assign)](Object* target) { assign(dynamic_cast<T*>(target)); };
+    context.DeferReference(std::move(request));
+}
+
+template <class T>
+struct Codec<Ref<T>> {
+    static void Read(const Node& node, Ref<T>& value, ReadContext& context) {
+        Ref<T>* target = &value;
+        ReadReference<T>(node, context, [target](T* object) { *target = Ref<T>(object); });
+    }
+};
+
+template <class T>
+struct Codec<std::shared_ptr<T>> {
+    using Value = std::remove_const_t<T>;
+    static void Read(const Node& node, std::shared_ptr<T>& value, ReadContext& context) {
+        if (node.IsNull()) {
+            value.reset();
+            return;
+        }
+        if constexpr (std::is_base_of_v<DataAsset, Value>) {
+            std::shared_ptr<DataAsset> asset = context.ReadAsset(
+                node, typeid(Value), [](const DataAsset& a) { return dynamic_cast<const Value*>(&a) != nullptr; });
+            if (asset) value = std::dynamic_pointer_cast<Value>(asset);
+        } else {
+            std::shared_ptr<void> shared = context.ReadShared(typeid(Value), node);
+            if (shared) value = std::static_pointer_cast<Value>(shared);
+        }
+    }
+};
+
+}  // namespace Platform::Content

@@ -1,0 +1,107 @@
+#include "platform/content/Node.h"
+
+#include "platform/content/JsonAccess.h"
+
+namespace Platform::Content {
+namespace {
+
+using Json = nlohmann::json;
+
+const Json& J(const void* value) { return *static_cast<const Json*>(value); }
+
+const std::string& NoFile() {
+    static const std::string none;
+    return none;
+}
+
+}  // namespace
+
+Node::Kind Node::kind() const {
+    if (!_value) return Kind::Missing;
+    switch (J(_value).type()) {
+        case Json::value_t::null: return Kind::Null;
+        case Json::value_t::boolean: return Kind::Bool;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return Kind::Integer;
+        case Json::value_t::number_float: return Kind::Number;
+        case Json::value_t::string: return Kind::String;
+        case Json::value_t::array: return Kind::Array;
+        case Json::value_t::object: return Kind::Object;
+        default: return Kind::Null;  // binary values and discarded ones never come out of the parser
+    }
+}
+
+bool Node::AsBool() const { return J(_value).get<bool>(); }
+
+bool Node::TryInteger(std::int64_t& out) const {
+    const Json& value = J(_value);
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<std::uint64_t>();
+        if (unsignedValue > static_cast<std::uint64_t>(INT64_MAX)) return false;
+        out = static_cast<std::int64_t>(unsignedValue);
+        return true;
+    }
+    out = value.get<std::int64_t>();
+    return true;
+}
+
+double Node::AsNumber() const { return J(_value).get<double>(); }
+
+const std::string& Node::AsString() const { return J(_value).get_ref<const std::string&>(); }
+
+std::size_t Node::Size() const {
+    if (!_value) return 0;
+    const Json& value = J(_value);
+    return value.is_array() || value.is_object() ? value.size() : 0;
+}
+
+Node Node::operator[](std::size_t index) const {
+    std::string pointer = PointerJoin(_pointer, index);
+    if (!_value || !J(_value).is_array() || index >= J(_value).size()) return Node(nullptr, _file, std::move(pointer));
+    return Node(&J(_value)[index], _file, std::move(pointer));
+}
+
+Node Node::Get(std::string_view key) const {
+    std::string pointer = PointerJoin(_pointer, key);
+    if (!_value || !J(_value).is_object()) return Node(nullptr, _file, std::move(pointer));
+    const Json& object = J(_value);
+    auto it = object.find(key);
+    if (it == object.end()) return Node(nullptr, _file, std::move(pointer));
+    return Node(&*it, _file, std::move(pointer));
+}
+
+bool Node::Has(std::string_view key) const {
+    return _value && J(_value).is_object() && J(_value).contains(key);
+}
+
+std::vector<std::string> Node::Keys() const {
+    std::vector<std::string> keys;
+    if (!_value || !J(_value).is_object()) return keys;
+    keys.reserve(J(_value).size());
+    for (const auto& item : J(_value).items()) keys.push_back(item.key());
+    return keys;
+}
+
+const std::string& Node::File() const { return _file ? *_file : NoFile(); }
+
+std::string PointerJoin(std::string_view pointer, std::string_view key) {
+    std::string joined;
+    joined.reserve(pointer.size() + key.size() + 1);
+    joined.append(pointer);
+    joined.push_back('/');
+    for (char c : key) {
+        if (c == '~') joined.append("~0");
+        else if (c == '/') joined.append("~1");
+        else joined.push_back(c);
+    }
+    return joined;
+}
+
+std::string PointerJoin(std::string_view pointer, std::size_t index) {
+    std::string joined(pointer);
+    joined.push_back('/');
+    joined.append(std::to_string(index));
+    return joined;
+}
+
+}  // namespace Platform::Content

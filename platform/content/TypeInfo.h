@@ -1,0 +1,94 @@
+#pragma once
+// What the registry knows about one registered type: its name, kind, fields and
+// checks, as type-erased functions. Filled by TypeBuilder; read by the loader.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+class Component;
+class DataAsset;
+class GameObject;
+class Object;
+}  // namespace Platform
+
+namespace Platform::Content {
+
+class CheckContext;
+class Node;
+class ReadContext;
+struct ResourceRequest;
+
+enum class TypeKind {
+    Component,  // behaviours and engine components, listed under an object's "behaviours"
+    Asset,      // DataAsset subclasses, one per file under assets/
+    Struct,     // value records nested in fields (optionally shared files, see SharedFrom)
+    Enum,       // enums read by value name
+    Resource,   // shared resources made by a ResourceProvider (sounds, pictures)
+};
+
+struct FieldInfo {
+    std::string name;
+    bool required = false;  // the key must be present (and not null)
+    // Reads the JSON value into the field of `object` (a pointer to the registered type).
+    std::function<void(void* object, const Node& node, ReadContext& context)> read;
+    // For limit checks that name other fields: the value of an integer or enum
+    // field, the entry count of a container field; empty for other fields.
+    std::function<long long(const void* object)> integer;
+    std::function<std::size_t(const void* object)> count;
+    // For tools that follow fields by name (the script runner's "@:Type.field"):
+    // the object a reference field points at (null when none), and the value of a
+    // member of class type with its type (a struct the registry may know).
+    std::function<Object*(const void* object)> reference;
+    std::function<const void*(const void* object)> member;
+    std::type_index memberType{typeid(void)};
+};
+
+struct TypeInfo {
+    TypeInfo(std::string typeName, std::type_index typeIndex, TypeKind typeKind)
+        : name(std::move(typeName)), type(typeIndex), kind(typeKind) {}
+
+    std::string name;  // "Teeth.SceneComponents.HammerUc"
+    std::type_index type;
+    TypeKind kind;
+    std::vector<FieldInfo> fields;
+
+    const FieldInfo* FindField(std::string_view fieldName) const {
+        for (const FieldInfo& field : fields)
+            if (field.name == fieldName) return &field;
+        return nullptr;
+    }
+
+    // Component types. `create` is empty for types that cannot be listed (Transform).
+    std::function<std::pair<std::unique_ptr<Component>, void*>()> createComponent;
+    std::function<Component*(const GameObject&)> findComponent;  // the first one on the object
+
+    // Asset types.
+    std::function<std::pair<std::shared_ptr<DataAsset>, void*>()> createAsset;
+
+    // Struct types shared through files ({"material": "skin"} -> materials/skin.json).
+    std::string sharedKey;
+    std::string sharedFolder;
+    std::function<std::shared_ptr<void>(void*& object)> createShared;
+
+    // Hooks run after the fields were read (may change the value: compile, defaults)
+    // and checks run once every reference of the load is resolved.
+    std::vector<std::function<void(void* object, CheckContext& context)>> afterRead;
+    std::vector<std::function<void(const void* object, CheckContext& context)>> checks;
+
+    // Enum types: value names and their values.
+    std::vector<std::pair<std::string, long long>> enumValues;
+
+    // Resource types: the key in a field ({"sound": "teeth/hammer"}), the folder of
+    // the recipe files, and the provider (set later with TypeRegistry::Provide).
+    std::string resourceKey;
+    std::string resourceFolder;
+    std::function<std::shared_ptr<const void>(const ResourceRequest& request)> load;
+};
+
+}  // namespace Platform::Content

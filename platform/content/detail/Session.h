@@ -1,0 +1,113 @@
+#pragma once
+// One pass of reading content: the load of all templates and assets, the check
+// build of one scene, or the real build of a scene at run time. It implements
+// what codecs may ask (ReadContext), queues references and checks, and resolves
+// and runs them at the end.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/ReadContext.h"
+#include "platform/content/TypeInfo.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/content/detail/LibraryData.h"
+
+namespace Platform {
+class Scene;
+class Transform;
+}  // namespace Platform
+
+namespace Platform::Content::detail {
+
+// The "set" and "add" of one variant file.
+struct OverrideLayer {
+    Node set;  // object path -> {"tag": ..., "position": ..., "Type/field": ...}
+    Node add;  // object path -> {"behaviours": [...], "children": [...]}
+    std::set<std::string> matchedSet;
+    std::set<std::string> matchedAdd;
+    std::set<std::string> usedKeys;  // path + '\n' + key
+};
+
+class Session final : public ReadContext {
+public:
+    static constexpr int MaxDepth = 64;  // objects and structs nested deeper are refused
+
+    Session(LibraryData& data, FaultList& faults);
+
+    // ReadContext
+    void Fault(const Node& at, std::string rule) override;
+    std::string TypeName(std::type_index type) const override;
+    void ReadStruct(std::type_index type, void* object, const Node& node) override;
+    bool ReadEnum(std::type_index type, const Node& node, long long& value) override;
+    std::shared_ptr<DataAsset> ReadAsset(const Node& node, std::type_index wanted,
+                                         const std::function<bool(const DataAsset&)>& isWanted) override;
+    std::shared_ptr<void> ReadShared(std::type_index type, const Node& node) override;
+    bool ParseReference(const Node& node, ReferenceRequest& request) override;
+    void DeferReference(ReferenceRequest request) override;
+    void BeginTemporary() override { ++_temporary; }
+    void EndTemporary() override { --_temporary; }
+
+    // Building.
+    void BuildTemplate(const std::string& name, TemplateEntry& entry);
+    void BuildAsset(const std::string& name, AssetEntry& entry);
+    // The shared value of a resource or shared struct named in a field (or, with
+    // `at` null, listed in its folder); null when it failed.
+    std::shared_ptr<void> LoadShared(const TypeInfo& info, const std::string& name, const Node* at);
+    // The objects of a scene file into `scene`, as one reference scope.
+    void BuildSceneObjects(const Document& document, Scene& scene);
+
+    // The second pass, then the checks (skipped for run-time builds).
+    void ResolveReferences();
+    void RunChecks();
+
+    // For messages: template "name" for a template root, else "A/B/C".
+    std::string Describe(const GameObject& object) const;
+    const TypeRegistry& Registry() const { return *_data.registry; }
+    FaultList& Faults() { return _faults; }
+
+private:
+    struct Scope {
+        std::vector<Ref<GameObject>> roots;
+        const char* what;  // "scene" or "template", for messages
+    };
+    struct PendingReference {
+        ReferenceRequest request;
+        int scope;  // -1: templates only (assets, shared files)
+    };
+    struct PendingCheck {
+        const TypeInfo* type;
+        const void* object;
+        std::string file;
+        std::string pointer;
+        std::string sharedName;
+    };
+    struct ObjectOverride {
+        OverrideLayer* layer;
+        Node entry;
+    };
+
+    GameObject* BuildObject(const Node& node, Transform* parent, const std::string& parentPath, Scene& scene,
+                            std::vector<OverrideLayer>* layers, int depth);
+    void BuildComponents(const Node& list, GameObject& object, const std::string& path,
+                         const std::vector<ObjectOverride>& overrides, std::set<std::string>& seenTypes);
+    void ReadFields(const TypeInfo& info, void* object, const Node& node, std::string_view extraKey,
+                    const std::vector<ObjectOverride>* overrides, const std::string& path);
+    void ReadStructAs(const TypeInfo& info, void* object, const Node& node, const std::string& sharedName);
+    void Finish(const TypeInfo& info, void* object, const Node& node, const std::string& sharedName);
+    void ReportUnusedOverrides(std::vector<OverrideLayer>& layers);
+    GameObject* FindInScope(const Scope& scope, const std::string& path) const;
+    void RunCheck(const PendingCheck& check);
+
+    LibraryData& _data;
+    FaultList& _faults;
+    std::vector<Scope> _scopes;
+    int _scope = -1;
+    int _temporary = 0;
+    int _structDepth = 0;
+    std::vector<PendingReference> _references;
+    std::vector<PendingCheck> _checks;
+};
+
+}  // namespace Platform::Content::detail

@@ -1,0 +1,40 @@
+#include "teeth/SceneComponents/TeethProgressUc.h"
+
+#include <algorithm>
+
+#include "frame/components/Glide.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace Teeth::SceneComponents {
+
+void TeethProgressUc::Start() {
+    if (Platform::GameObject* foreground = Platform::GameObject::Find("Foreground"))
+        _barForeground = Platform::Ref<Platform::Image>(foreground->GetComponent<Platform::Image>());
+    _startCount = transform().ChildCount() - TeethMayStay;
+    if (Platform::Image* bar = _barForeground.Get()) bar->SetFillAmount(0.0f);
+}
+
+void TeethProgressUc::Update() {
+    if (completed) return;
+    Platform::Transform& teeth = transform();
+    const int left = teeth.ChildCount();
+    // A template with no more than TeethMayStay teeth counts as done at once.
+    const float progress = _startCount > 0 ? 1.0f - static_cast<float>(left - TeethMayStay) / static_cast<float>(_startCount)
+                                           : 1.0f;
+    _progress = std::clamp(progress, 0.0f, 1.0f);
+    Platform::Image* bar = _barForeground.Get();
+    if (_progress >= 1.0f) {
+        if (bar != nullptr)
+            if (Platform::Transform* barParent = bar->transform().Parent()) barParent->gameObject().SetActive(false);
+        completed = true;
+        for (int i = 0; i < left; ++i) Platform::GameObject::Destroy(teeth.GetChild(i).gameObject());
+    }
+    if (bar != nullptr) {
+        const float t = Frame::GlideFactor(BarRate, Platform::Time::DeltaTime());
+        const float fill = bar->fillAmount();
+        bar->SetFillAmount(std::clamp(fill + (_progress - fill) * t, 0.0f, 1.0f));
+    }
+}
+
+}  // namespace Teeth::SceneComponents

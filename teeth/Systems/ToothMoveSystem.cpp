@@ -1,0 +1,48 @@
+#include "teeth/Systems/ToothMoveSystem.h"
+
+#include "frame/components/Glide.h"
+#include "frame/components/PartGlide.h"
+#include "frame/hud/FinishScreen.h"
+#include "frame/hud/HudControls.h"
+#include "platform/ecs/World.h"
+#include "platform/time/Time.h"
+#include "teeth/SceneComponents/SoundManager.h"
+
+namespace Teeth::Systems {
+
+void ToothMoveSystem::Init() {
+    _emitterUc = Platform::Ref<SceneComponents::EmitterUc>(Require<SceneComponents::EmitterUc>());
+    _toothFilter = GetWorld().Filter<Components::ToothComponent>();
+    _completedFilter = GetWorld().Filter<Components::CompletedEvent>();
+}
+
+void ToothMoveSystem::Run() {
+    Frame::PartGlideRules rules;
+    rules.FollowScale = true;
+    rules.FloorAtTrayPoint = true;
+    const float dt = Platform::Time::DeltaTime();
+    const bool completed = !_completedFilter.IsEmpty();
+    for (auto [entity, tooth] : _toothFilter) {
+        if (completed) tooth.Speed = GluedSpeed;
+        glm::vec3 target(0.0f);
+        if (!Frame::GlidePart(tooth, dt, rules, target)) continue;
+        if (tooth.InMouth) HudStep(tooth, target);
+    }
+}
+
+void ToothMoveSystem::HudStep(const Components::ToothComponent& tooth, glm::vec3 target) {
+    const bool seated = Frame::Arrived(tooth.Transform->Position(), target, Tolerance);
+    if (seated && !_prevConnected) SceneComponents::SoundManager::Instance().PlayZombieReaction(0.0f);
+    _prevConnected = seated;
+    SceneComponents::EmitterUc* hud = _emitterUc.Get();
+    if (hud == nullptr) return;
+    if (_completedFilter.IsEmpty()) {
+        Frame::HudControls::SetShown(hud->chooseThisButton, seated);
+    } else if (!_showInterface) {
+        // The operation was marked done by the choose press.
+        Frame::FinishScreen::Fill(*hud);
+        _showInterface = true;
+    }
+}
+
+}  // namespace Teeth::Systems

@@ -1,0 +1,25 @@
+#include "teeth/Systems/VolumeSystem.h"
+
+#include "frame/liveliness/Liveliness.h"
+#include "platform/ecs/World.h"
+#include "teeth/SceneComponents/SoundManager.h"
+
+namespace Teeth::Systems {
+
+void VolumeSystem::Init() {
+    _camera = Platform::Ref<Platform::Camera>(Require<Platform::Camera>());
+    _zombieFilter = GetWorld().Filter<Components::ZombieComponent>();
+}
+
+void VolumeSystem::Run() {
+    const Platform::Camera* camera = _camera.Get();
+    if (camera == nullptr) return;
+    for (auto [entity, zombie] : _zombieFilter) {
+        const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get();
+        if (points == nullptr) continue;
+        SceneComponents::SoundManager::Instance().SetBreathVolume(
+            Frame::Liveliness::BreathVolume(camera->transform().Position(), points->transform().Position()));
+    }
+}
+
+}  // namespace Teeth::Systems
