@@ -1,22 +1,32 @@
 #include "app/HeadlessRunner.h"
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "app/EngineModules.h"
 #include "app/ExitCode.h"
 #include "app/RegisterGame.h"
+#include "app/harness/HeadlessModes.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/Prefs.h"
 
 namespace App {
 
 int RunHeadless(const AppOptions& options) {
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
     Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
+    // Money and upgrades: every write is committed before the game goes on.
+    Platform::PersistentStore store(Platform::DataFolder());
+    Platform::Prefs::Use(&store);
+    struct StoreRelease {
+        ~StoreRelease() { Platform::Prefs::Use(nullptr); }
+    } release;
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(HeadlessWidth), options.Height.value_or(HeadlessHeight));
@@ -24,22 +34,17 @@ int RunHeadless(const AppOptions& options) {
     Platform::RecordingOptions recording;
     recording.KeepSeconds = 0.0;
     AddEngineModules(runtime, std::make_unique<Platform::RecordingBackend>(recording));
-    RegisterGame(runtime, options);
+    std::vector<std::string> faults;
+    // Declared after the runtime so that it goes first: its templates live there.
+    std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
+    if (!content) {
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        std::fprintf(stderr, "zombie-clinic: the content in %s did not load\n", ContentRoot(options).c_str());
+        return ExitContentFailed;
+    }
     runtime.Scenes().LoadSceneNow(0);
 
-    const float dt = options.Dt.value_or(HeadlessDt);
-    std::int64_t frames = DefaultHeadlessFrames;
-    if (options.Frames) {
-        frames = *options.Frames;
-    } else {
-        Platform::Log::Warning("the built-in player is not built yet: running " +
-                               std::to_string(DefaultHeadlessFrames) + " frames without input");
-    }
-    for (std::int64_t i = 0; i < frames; ++i) runtime.Frame(dt);
-
-    Platform::Log::Info("headless run done: " + std::to_string(frames) + " frames, scene " +
-                        std::to_string(runtime.Scenes().ActiveBuildIndex()));
-    return ExitDone;
+    return Harness::RunHeadlessMode(runtime, options);
 }
 
 }  // namespace App

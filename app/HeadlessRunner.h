@@ -10,8 +10,6 @@ constexpr int HeadlessWidth = 1080;
 constexpr int HeadlessHeight = 1920;
 constexpr float HeadlessDt = 1.0f / 60.0f;
 constexpr std::uint64_t DefaultSeed = 1;
-// Until the built-in player exists, a run without --frames stops here.
-constexpr std::int64_t DefaultHeadlessFrames = 600;
 
 // Returns the process's exit code.
 int RunHeadless(const AppOptions& options);

@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessRunner.h"
+#include "app/RegisterGame.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ bool HasDisplay() {
 // Modes that are parsed and checked but whose runners are not built yet: they
 // refuse rather than pretend to have run.
 const char* UnavailableMode(const App::AppOptions& options) {
-    if (options.CheckContent) return "--check-content";
-    if (!options.Script.empty()) return "--script";
-    if (options.AutoplayDays) return "--autoplay";
-    if (!options.StateOut.empty()) return "--state-out";
     if (!options.Screenshot.empty()) return "--screenshot";
     return nullptr;
 }
@@ -45,6 +42,7 @@ int main(int argc, char** argv) {
         case App::ParseAction::Run: break;
     }
     const App::AppOptions& options = parsed.Options;
+    if (options.CheckContent) return App::CheckContentCommand(options);
     if (const char* mode = UnavailableMode(options)) return Refuse(std::string(mode) + " is not available yet");
     if (!options.Headless) {
         if (!HasDisplay()) {

@@ -1,11 +1,62 @@
 #include "app/RegisterGame.h"
 
+#include <cstdio>
+#include <filesystem>
+
+#include "app/ExitCode.h"
+#include "frame/RegisterContentTypes.h"
+#include "platform/content/CheckContent.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/synth/SynthProviders.h"
+#include "shell/RegisterContentTypes.h"
+#include "teeth/RegisterContentTypes.h"
+
 namespace App {
 
-// The game shell replaces this with the content's build list. Until then the
-// boot scene is empty, so a headless run exercises the engine loop alone.
-void RegisterGame(Platform::Runtime& runtime, const AppOptions& /*options*/) {
-    runtime.Scenes().SetBuildEntry(0, "Boot", [](Platform::Scene&) {});
+std::string ContentRoot(const AppOptions& options) {
+    if (!options.ContentDir.empty()) return options.ContentDir;
+    // Installed next to the sources: the build tree's executable finds the
+    // project's content folder without being told.
+    const std::filesystem::path shipped = ZC_CONTENT_DIR;
+    if (std::filesystem::is_directory(shipped)) return shipped.string();
+    return "content";
+}
+
+void RegisterGameTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    auto& registry = Platform::Content::TypeRegistry::Global();
+    Platform::SynthProviders::Install(registry);
+    Shell::RegisterContentTypes(registry);
+    Frame::RegisterContentTypes(registry);
+    Teeth::RegisterContentTypes(registry);
+}
+
+std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,
+                                                                 std::vector<std::string>& faults) {
+    RegisterGameTypes();
+    auto library = std::make_unique<Platform::Content::ContentLibrary>(Platform::Content::TypeRegistry::Global());
+    if (!library->Load(ContentRoot(options))) {
+        faults = library->Faults();
+        return nullptr;
+    }
+    library->RegisterScenes(runtime.Scenes());
+    return library;
+}
+
+int CheckContentCommand(const AppOptions& options) {
+    RegisterGameTypes();
+    const std::string root = ContentRoot(options);
+    const std::vector<std::string> faults = Platform::Content::CheckContent(root);
+    for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+    if (!faults.empty()) {
+        std::fprintf(stderr, "zombie-clinic: %zu content fault%s in %s\n", faults.size(), faults.size() == 1 ? "" : "s",
+                     root.c_str());
+        return ExitContentFailed;
+    }
+    std::printf("zombie-clinic: content in %s is clean\n", root.c_str());
+    return ExitDone;
 }
 
 }  // namespace App

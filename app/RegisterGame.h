@@ -1,14 +1,32 @@
 #pragma once
-// The seam between the front ends and the game: fills the runtime's scene
-// build list (0 the boot scene, 1 to 3 the operations, 4 the office) and
-// whatever else the game shell needs before the first frame. The front end
-// then loads build index 0.
+// The seam between the front ends and the game: registers the game's types with
+// the content loader, loads the content folder, and fills the runtime's scene
+// build list (0 the boot scene, 1 to 3 the operations, 4 the office). The front
+// end then loads build index 0.
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/scene/Runtime.h"
 
 namespace App {
 
-void RegisterGame(Platform::Runtime& runtime, const AppOptions& options);
+// The content folder the options name, or the one shipped beside the sources.
+std::string ContentRoot(const AppOptions& options);
+
+// Registers the game's behaviours, assets and resource makers (once per process).
+void RegisterGameTypes();
+
+// Loads the content and registers its scenes. Null, with the faults filled in,
+// when the content does not load. Keep the library alive while the runtime
+// plays, and let it go before the runtime.
+std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,
+                                                                 std::vector<std::string>& faults);
+
+// `--check-content`: prints every fault; 0 when clean, 3 otherwise.
+int CheckContentCommand(const AppOptions& options);
 
 }  // namespace App

@@ -6,6 +6,7 @@
 #include "shell/SceneComponents/HandIndexUc.h"
 #include "shell/SceneComponents/LevelManager.h"
 #include "shell/SceneComponents/ShaderTest.h"
+#include "shell/SceneComponents/StandInSceneUc.h"
 #include "shell/SceneComponents/TeethIformation.h"
 #include "shell/SceneComponents/TeethManager.h"
 #include "shell/SceneComponents/ZombieManager.h"
@@ -48,6 +49,10 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("meshRenderer", &ShaderTest::meshRenderer)
         .Required();
     registry.Behaviour<TeethManager>("SceneComponents.TeethManager");
+    registry.Behaviour<StandInSceneUc>("SceneComponents.StandInSceneUc")
+        .Field("continueButton", &StandInSceneUc::continueButton)
+        .Required()
+        .Field("returnToGameplay", &StandInSceneUc::returnToGameplay);
 }
 
 }  // namespace Shell

@@ -1,6 +1,20 @@
 #include "platform/ecs/World.h"
 
+#include <algorithm>
+
 namespace Platform::Ecs {
+
+std::vector<World*>& World::LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+World::World() { LiveWorlds().push_back(this); }
+
+World::~World() {
+    auto& worlds = LiveWorlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+}
 
 Entity World::NewEntity() {
     std::uint32_t index;

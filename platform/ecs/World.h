@@ -24,11 +24,18 @@ namespace Platform::Ecs {
 
 class World {
 public:
-    World() = default;
+    World();
     // Destroys every entity and every component record.
-    ~World() = default;
+    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // Calls fn(const World&) for every world alive now, oldest first. For snapshots
+    // and script conditions that look at markers without being handed a world.
+    template <class Fn>
+    static void ForEachLiveWorld(Fn&& fn) {
+        for (const World* world : LiveWorlds()) fn(*world);
+    }
 
     // A fresh entity with no components. Slots of destroyed entities are reused,
     // with a new generation.
@@ -105,6 +112,8 @@ private:
         return _slots[entity.Index];
     }
     [[noreturn]] static void ThrowDead();
+    // Maintained by the constructor and destructor (one thread, like the rest of the ecs).
+    static std::vector<World*>& LiveWorlds();
 
     template <class T>
     Detail::ComponentPool<T>& PoolOf() {

@@ -112,19 +112,26 @@ TEST_F(ExecutableTest, BadArgumentPrintsOneLineAndExitsTwo) {
     EXPECT_EQ(r.Out, "");
 }
 
-TEST_F(ExecutableTest, HeadlessRunsTheFramesAskedForAndExitsZero) {
+TEST_F(ExecutableTest, HeadlessBootsIntoTheFirstOperationAndExitsZero) {
     const RunResult r = Run({"--headless", "--frames", "10", "--data-dir", (_dir / "data").string(), "--seed", "7",
                              "--width", "720", "--height", "1280"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_NE(r.Err.find("headless run done: 10 frames, scene 0"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("SEND EVENT: game start"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("headless run done: 10 frames, scene 1"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find("[error]"), std::string::npos) << r.Err;
 }
 
-TEST_F(ExecutableTest, HeadlessWithoutFramesSaysThePlayerIsMissingAndRunsTheDefault) {
-    const RunResult r = Run({"--headless", "--dt", "1", "--data-dir", (_dir / "data").string()});
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_NE(r.Err.find("built-in player is not built yet"), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("headless run done: 600 frames"), std::string::npos) << r.Err;
+TEST_F(ExecutableTest, CheckContentPassesOnTheShippedContentAndFailsWithThreeOnBrokenContent) {
+    const RunResult good = Run({"--check-content"});
+    EXPECT_EQ(good.ExitCode, 0) << good.Err;
+
+    const fs::path broken = _dir / "broken";
+    fs::create_directories(broken);
+    std::ofstream(broken / "build.json") << "{\"scenes\": [";
+    const RunResult bad = Run({"--check-content", "--content", broken.string()});
+    EXPECT_EQ(bad.ExitCode, 3);
+    EXPECT_NE(bad.Err.find("build.json:1:"), std::string::npos) << bad.Err;
+    EXPECT_NE(bad.Err.find("malformed JSON"), std::string::npos) << bad.Err;
 }
 
 TEST_F(ExecutableTest, WindowedRefusesWithAReasonAndExitsTwo) {
@@ -140,17 +147,10 @@ TEST_F(ExecutableTest, WindowedRefusesWithAReasonAndExitsTwo) {
 }
 
 TEST_F(ExecutableTest, ModesWithoutTheirRunnerRefuseInsteadOfPretending) {
-    const std::string script = (_dir / "day.script").string();
-    std::ofstream(script) << "quit\n";
-    const std::string state = (_dir / "state.jsonl").string();
     const struct {
         std::vector<std::string> args;
         const char* mode;
     } cases[] = {
-        {{"--headless", "--script", script}, "--script"},
-        {{"--headless", "--autoplay", "2"}, "--autoplay"},
-        {{"--check-content"}, "--check-content"},
-        {{"--headless", "--frames", "5", "--state-out", state}, "--state-out"},
         {{"--headless", "--screenshot", (_dir / "shot.png").string()}, "--screenshot"},
     };
     for (const auto& c : cases) {
@@ -159,7 +159,7 @@ TEST_F(ExecutableTest, ModesWithoutTheirRunnerRefuseInsteadOfPretending) {
         EXPECT_EQ(r.ExitCode, 2);
         EXPECT_EQ(r.Err, std::string("zombie-clinic: ") + c.mode + " is not available yet\n");
     }
-    EXPECT_FALSE(fs::exists(state));
+    EXPECT_FALSE(fs::exists(_dir / "shot.png"));
 }
 
 }  // namespace

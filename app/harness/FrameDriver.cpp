@@ -1,0 +1,51 @@
+#include "app/harness/FrameDriver.h"
+
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Runtime.h"
+
+namespace App::Harness {
+
+FrameDriver::FrameDriver(Platform::Runtime& runtime, float dt, std::int64_t frameLimit)
+    : _runtime(&runtime), _dt(dt), _frameLimit(frameLimit) {
+    // Whatever the log holds before the first harness frame belongs to the scene
+    // loaded at start-up (the boot scene), unless a load is recorded later.
+    Platform::EventLog& log = Platform::EventLog::Instance();
+    const std::uint64_t next = log.NextSequence();
+    _sceneStart = 0;
+    if (log.Contains("scene", "", 0)) {
+        for (const Platform::LoggedEvent& event : log.Since(0))
+            if (event.Kind == "scene") _sceneStart = event.Sequence;
+    }
+    if (_sceneStart > next) _sceneStart = next;
+    _position = runtime.input().NextSample().Position;
+}
+
+void FrameDriver::SetPointer(bool pressed, glm::vec2 position) {
+    _pressed = pressed;
+    _position = position;
+}
+
+bool FrameDriver::Step() {
+    if (LimitReached()) return false;
+    Platform::EventLog& log = Platform::EventLog::Instance();
+    const std::uint64_t before = log.NextSequence();
+    _runtime->input().SetSample({_pressed, _position});
+    _runtime->Frame(_dt);
+    ++_frames;
+    _seconds += static_cast<double>(_dt);
+    // A scene load is rare: only then is the frame's part of the log copied out.
+    if (log.Contains("scene", "", before)) {
+        for (const Platform::LoggedEvent& event : log.Since(before))
+            if (event.Kind == "scene") _sceneStart = event.Sequence;
+    }
+    return true;
+}
+
+std::int64_t FrameDriver::FramesFor(double seconds) const {
+    if (seconds <= 0.0 || _dt <= 0.0f) return 0;
+    return static_cast<std::int64_t>(std::ceil(seconds / static_cast<double>(_dt) - 1e-6));
+}
+
+}  // namespace App::Harness

@@ -1,0 +1,54 @@
+#pragma once
+// Runs the game's frames for the harness: sets the pointer sample before each
+// frame (the only way the harness acts on the game), counts frames and frame
+// time, honours the run's frame limit and remembers where the current scene's
+// events begin in the event log.
+
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+namespace Platform {
+class Runtime;
+}
+
+namespace App::Harness {
+
+class FrameDriver {
+public:
+    // `frameLimit` 0: no limit.
+    FrameDriver(Platform::Runtime& runtime, float dt, std::int64_t frameLimit = 0);
+
+    Platform::Runtime& runtime() const { return *_runtime; }
+    float Dt() const { return _dt; }
+
+    void SetPointer(bool pressed, glm::vec2 position);
+    bool PointerPressed() const { return _pressed; }
+    glm::vec2 PointerPosition() const { return _position; }
+
+    // One frame with the current pointer. Returns false (and runs nothing) once the
+    // frame limit is reached.
+    bool Step();
+    bool LimitReached() const { return _frameLimit > 0 && _frames >= _frameLimit; }
+
+    std::int64_t Frames() const { return _frames; }  // frames run by this driver
+    double Seconds() const { return _seconds; }      // their frame time (unscaled)
+    // Frames covering `seconds` of frame time (at least 0; rounding up, with a little slack
+    // so that 1 s at 1/60 s is 60 frames and not 61).
+    std::int64_t FramesFor(double seconds) const;
+
+    // Event log sequence at which the active scene's events begin.
+    std::uint64_t SceneStartSequence() const { return _sceneStart; }
+
+private:
+    Platform::Runtime* _runtime;
+    float _dt;
+    std::int64_t _frameLimit;
+    std::int64_t _frames = 0;
+    double _seconds = 0.0;
+    bool _pressed = false;
+    glm::vec2 _position{0.0f};
+    std::uint64_t _sceneStart = 0;
+};
+
+}  // namespace App::Harness

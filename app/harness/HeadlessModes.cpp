@@ -1,0 +1,79 @@
+#include "app/harness/HeadlessModes.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/ExitCode.h"
+#include "app/HeadlessRunner.h"
+#include "app/harness/AutoPlayer.h"
+#include "app/harness/ContentFieldReflection.h"
+#include "app/harness/ScriptParser.h"
+#include "app/harness/ScriptRunner.h"
+#include "app/harness/Session.h"
+#include "app/harness/ShellSnapshotSections.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Runtime.h"
+
+namespace App::Harness {
+namespace {
+
+void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace
+
+int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options) {
+    Script script;
+    if (!options.Script.empty()) {
+        std::string error;
+        if (!ScriptParser::Load(options.Script, script, error)) {
+            Complain(error);
+            return ExitBadUsage;
+        }
+    }
+
+    UseShellSnapshotSections();
+    const ContentFieldReflection reflection;
+    SessionOptions settings;
+    settings.dt = options.Dt.value_or(HeadlessDt);
+    settings.frameLimit = options.Frames.value_or(0);
+    settings.stateOut = options.StateOut;
+    settings.tracks = options.Tracks;
+    settings.reflection = &reflection;
+    Session session(runtime, settings);
+    std::string why;
+    if (!session.Prepare(why)) {
+        Complain("zombie-clinic: " + why);
+        return ExitBadUsage;
+    }
+
+    if (!options.Script.empty()) {
+        const RunOutcome outcome = ScriptRunner(session, script).Run();
+        if (outcome.exitCode != ExitDone) Complain(outcome.message);
+        return outcome.exitCode;
+    }
+
+    if (options.AutoplayDays || !options.Frames) {
+        AutoplayOptions play;
+        play.days = options.AutoplayDays.value_or(1);
+        play.buy = !options.NoBuy;
+        AutoPlayer player(session, play);
+        player.AddBuiltInStrategies();
+        Json summary;
+        const int code = player.Run(summary);
+        if (!options.StateOut.empty()) session.Snapshots().Dump("end");
+        std::cout << summary.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+        if (code != ExitDone) Complain("zombie-clinic: the built-in player stopped: " + summary["stopped"].get<std::string>());
+        return code;
+    }
+
+    FrameDriver& driver = session.Driver();
+    while (driver.Step()) {
+    }
+    Platform::Log::Info("headless run done: " + std::to_string(driver.Frames()) + " frames, scene " +
+                        std::to_string(runtime.Scenes().ActiveBuildIndex()));
+    if (!options.StateOut.empty()) session.Snapshots().Dump("end");
+    return ExitDone;
+}
+
+}  // namespace App::Harness

@@ -1,0 +1,20 @@
+#pragma once
+// What a headless run does once the game is set up and the boot scene loaded:
+//   --script FILE        run the script (exit 0, 1 for a failed expect/until, 2 for a bad script)
+//   --autoplay DAYS      the built-in player; also a bare --headless (one day)
+//   --frames N alone     N frames with the pointer up
+// Snapshots go to --state-out (appended) or standard output; a script writes
+// one at every `dump` and at its end; the player and a frames run write their
+// end snapshot only to --state-out. The player's summary goes to standard output.
+
+#include "app/AppOptions.h"
+
+namespace Platform {
+class Runtime;
+}
+
+namespace App::Harness {
+
+int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options);
+
+}  // namespace App::Harness

@@ -1,0 +1,201 @@
+#include "app/harness/SceneQuery.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "app/harness/FieldReflection.h"
+#include "platform/ecs/TypeName.h"
+#include "platform/ecs/World.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/RectTransform.h"
+
+namespace App::Harness {
+namespace {
+
+// The character before position `at`, with "::" read as '.'; moves `at` back.
+char Previous(std::string_view text, std::size_t& at) {
+    if (at >= 2 && text[at - 1] == ':' && text[at - 2] == ':') {
+        at -= 2;
+        return '.';
+    }
+    return text[--at];
+}
+
+}  // namespace
+
+bool QualifiedNameMatches(std::string_view qualified, std::string_view wanted) {
+    if (wanted.empty()) return false;
+    std::size_t i = qualified.size();
+    std::size_t j = wanted.size();
+    while (j > 0) {
+        if (i == 0) return false;
+        if (Previous(qualified, i) != Previous(wanted, j)) return false;
+    }
+    if (i == 0) return true;
+    return Previous(qualified, i) == '.';
+}
+
+std::string_view ShortName(std::string_view qualified) {
+    const std::size_t colon = qualified.rfind("::");
+    const std::size_t dot = qualified.rfind('.');
+    std::size_t start = 0;
+    if (colon != std::string_view::npos) start = colon + 2;
+    if (dot != std::string_view::npos && dot + 1 > start) start = dot + 1;
+    return qualified.substr(start);
+}
+
+SceneQuery::SceneQuery(Platform::Runtime& runtime, const FieldReflection* reflection)
+    : _runtime(&runtime), _reflection(reflection) {}
+
+bool SceneQuery::IsLive(const Platform::GameObject& object) {
+    return object.scene() != nullptr && object.scene()->IsPlaying() && !object.IsDestroyPending();
+}
+
+bool SceneQuery::IsActive(const Platform::GameObject& object) { return IsLive(object) && object.ActiveInHierarchy(); }
+
+const SceneQuery::Names& SceneQuery::NamesOf(const Platform::Component& component) const {
+    const std::type_index type(typeid(component));
+    auto found = _names.find(type);
+    if (found != _names.end()) return found->second;
+    // Type names are worked out once per type; Component::TypeName allocates.
+    Names names;
+    const std::string qualified = Platform::Ecs::Detail::TypeName(typeid(component));
+    names.full.reserve(qualified.size());
+    for (std::size_t i = 0; i < qualified.size(); ++i) {
+        if (qualified[i] == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
+            names.full += '.';
+            ++i;
+        } else {
+            names.full += qualified[i];
+        }
+    }
+    names.brief = std::string(ShortName(names.full));
+    // Engine components name themselves shortly ("Camera"); that name counts as well.
+    names.alias = component.TypeName();
+    if (_reflection) names.registered = std::string(_reflection->RegisteredName(component));
+    return _names.emplace(type, std::move(names)).first->second;
+}
+
+const std::string& SceneQuery::ShortTypeName(const Platform::Component& component) const {
+    return NamesOf(component).brief;
+}
+
+const std::string& SceneQuery::FullTypeName(const Platform::Component& component) const {
+    return NamesOf(component).full;
+}
+
+bool SceneQuery::TypeMatches(const Platform::Component& component, std::string_view type) const {
+    const Names& names = NamesOf(component);
+    if (type == names.brief) return true;
+    if (QualifiedNameMatches(names.full, type) || QualifiedNameMatches(names.alias, type)) return true;
+    return !names.registered.empty() && QualifiedNameMatches(names.registered, type);
+}
+
+Platform::GameObject* SceneQuery::FindObject(std::string_view name, bool includeInactive) const {
+    Platform::GameObject* inactive = nullptr;
+    for (const auto& object : _runtime->Objects()) {
+        if (!object || object->name() != name || !IsLive(*object)) continue;
+        if (object->ActiveInHierarchy()) return object.get();
+        if (!inactive) inactive = object.get();
+    }
+    return includeInactive ? inactive : nullptr;
+}
+
+Platform::Component* SceneQuery::FindComponent(std::string_view type, int nth) const {
+    int seen = 0;
+    for (const auto& object : _runtime->Objects()) {
+        if (!object || !IsActive(*object)) continue;
+        for (const auto& component : object->Components()) {
+            if (!TypeMatches(*component, type)) continue;
+            if (++seen == nth) return component.get();
+            break;  // objects are counted, not components
+        }
+    }
+    return nullptr;
+}
+
+int SceneQuery::CountObjectsWith(std::string_view type) const {
+    int count = 0;
+    for (const auto& object : _runtime->Objects()) {
+        if (!object || !IsActive(*object)) continue;
+        for (const auto& component : object->Components()) {
+            if (TypeMatches(*component, type)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+Platform::Behaviour* SceneQuery::Hud() const {
+    for (const auto& object : _runtime->Objects()) {
+        if (!object || !IsActive(*object)) continue;
+        for (const auto& component : object->Components()) {
+            auto* behaviour = dynamic_cast<Platform::Behaviour*>(component.get());
+            if (!behaviour) continue;
+            const std::string& brief = ShortTypeName(*behaviour);
+            if (std::find(_hudTypes.begin(), _hudTypes.end(), brief) != _hudTypes.end()) return behaviour;
+        }
+    }
+    return nullptr;
+}
+
+Platform::GameObject* SceneQuery::FieldObject(const Platform::Component& component, std::string_view path) const {
+    if (!_reflection) return nullptr;
+    Platform::Object* target = _reflection->Reference(component, path);
+    if (!target) return nullptr;
+    if (auto* object = dynamic_cast<Platform::GameObject*>(target)) return object;
+    if (auto* part = dynamic_cast<Platform::Component*>(target)) return part->HasGameObject() ? &part->gameObject() : nullptr;
+    return nullptr;
+}
+
+bool SceneQuery::HasField(const Platform::Component& component, std::string_view path) const {
+    return _reflection && _reflection->HasReference(component, path);
+}
+
+bool SceneQuery::IsHudField(std::string_view name) const {
+    const Platform::Behaviour* hud = Hud();
+    return hud && HasField(*hud, name);
+}
+
+Platform::GameObject* SceneQuery::FindWidget(std::string_view name) const {
+    if (const Platform::Behaviour* hud = Hud()) {
+        if (HasField(*hud, name)) {
+            Platform::GameObject* object = FieldObject(*hud, name);
+            return object && IsLive(*object) ? object : nullptr;
+        }
+    }
+    for (const auto& object : _runtime->Objects()) {
+        if (!object || object->name() != name || !IsActive(*object)) continue;
+        if (Platform::RectTransform::CanvasOf(object->transform())) return object.get();
+    }
+    return nullptr;
+}
+
+bool SceneQuery::HasMarker(std::string_view name) const {
+    bool found = false;
+    Platform::Ecs::World::ForEachLiveWorld([&](const Platform::Ecs::World& world) {
+        if (found) return;
+        world.ForEachKind([&](std::string_view kind, std::size_t count, bool isMarker) {
+            if (!found && isMarker && count > 0 && QualifiedNameMatches(kind, name)) found = true;
+        });
+    });
+    return found;
+}
+
+void SceneQuery::Markers(std::vector<std::string>& out) const {
+    out.clear();
+    Platform::Ecs::World::ForEachLiveWorld([&](const Platform::Ecs::World& world) {
+        world.ForEachKind([&](std::string_view kind, std::size_t count, bool isMarker) {
+            if (!isMarker || count == 0) return;
+            const std::string_view brief = ShortName(kind);
+            if (std::find(out.begin(), out.end(), brief) == out.end()) out.emplace_back(brief);
+        });
+    });
+}
+
+}  // namespace App::Harness

@@ -1,0 +1,96 @@
+#pragma once
+// Reads the live scene the way the harness needs it: objects by name, by the
+// type of a behaviour they carry, the HUD behaviour and its widgets, reference
+// fields, and the phase markers of the live ecs worlds. It only looks; it never
+// changes the game (no service is created by looking).
+//
+// Type names: a behaviour matches its short name ("ToothUc"), its dotted full
+// name ("Teeth.SceneComponents.ToothUc"), any dotted tail of it
+// ("SceneComponents.ToothUc") and the name its type is registered under.
+
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+class Runtime;
+}  // namespace Platform
+
+namespace App::Harness {
+
+class FieldReflection;
+
+class SceneQuery {
+public:
+    // `reflection` may be null: then field targets and HUD widgets by field name find nothing.
+    SceneQuery(Platform::Runtime& runtime, const FieldReflection* reflection);
+
+    Platform::Runtime& runtime() const { return *_runtime; }
+    const FieldReflection* reflection() const { return _reflection; }
+
+    // HUD behaviours are found by these short type names (every operation scene and
+    // the office call theirs EmitterUc).
+    void SetHudTypes(std::vector<std::string> shortNames) { _hudTypes = std::move(shortNames); }
+
+    // In a playing scene and not about to be destroyed.
+    static bool IsLive(const Platform::GameObject& object);
+    // Live and active in the hierarchy.
+    static bool IsActive(const Platform::GameObject& object);
+
+    bool TypeMatches(const Platform::Component& component, std::string_view type) const;
+    const std::string& ShortTypeName(const Platform::Component& component) const;
+    const std::string& FullTypeName(const Platform::Component& component) const;
+
+    // The first active object of that name; with includeInactive, the first live one,
+    // preferring an active one.
+    Platform::GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
+    // The component of that type on the `nth` (from 1) active object carrying one, in creation order.
+    Platform::Component* FindComponent(std::string_view type, int nth = 1) const;
+    // How many active objects carry a component of that type.
+    int CountObjectsWith(std::string_view type) const;
+
+    // The scene's HUD behaviour: the first active one of the HUD types.
+    Platform::Behaviour* Hud() const;
+    // The object a reference field of `component` points to (a component's object for
+    // component fields); null when it is none or the field is unknown.
+    Platform::GameObject* FieldObject(const Platform::Component& component, std::string_view path) const;
+    bool HasField(const Platform::Component& component, std::string_view path) const;
+    // A HUD widget: the HUD behaviour's field of that name, else an active object of
+    // that name that sits on a canvas.
+    Platform::GameObject* FindWidget(std::string_view name) const;
+    // Whether `name` is a field of the HUD behaviour (whatever it points to now).
+    bool IsHudField(std::string_view name) const;
+
+    // A marker (an empty ecs component) of that name is present in some live world.
+    bool HasMarker(std::string_view name) const;
+    // Short names of the markers present, each once, in the order the worlds list them.
+    void Markers(std::vector<std::string>& out) const;
+
+private:
+    struct Names {
+        std::string full;   // "Teeth.SceneComponents.ToothUc"
+        std::string brief;  // "ToothUc"
+        std::string alias;  // Component::TypeName()
+        std::string registered;
+    };
+    const Names& NamesOf(const Platform::Component& component) const;
+
+    Platform::Runtime* _runtime;
+    const FieldReflection* _reflection;
+    std::vector<std::string> _hudTypes{"EmitterUc"};
+    mutable std::unordered_map<std::type_index, Names> _names;
+};
+
+// "a.b.c" names `wanted`: equal to it, or ending in "." + wanted. "::" in `qualified`
+// counts as "." (ecs kind names are C++ names).
+bool QualifiedNameMatches(std::string_view qualified, std::string_view wanted);
+// The part after the last "." or "::".
+std::string_view ShortName(std::string_view qualified);
+
+}  // namespace App::Harness

@@ -1,0 +1,30 @@
+#include "shell/SceneComponents/StandInSceneUc.h"
+
+#include "platform/log/Log.h"
+#include "shell/SceneComponents/LevelManager.h"
+#include "shell/SceneComponents/MoneyManager.h"
+
+namespace SceneComponents {
+
+void StandInSceneUc::Start() {
+    Platform::Log::Info("stand-in scene: its own play is not built yet; the continue button moves on");
+    if (Platform::Button* button = continueButton.Get()) button->onClick.AddListener([this] { Continue(); });
+}
+
+void StandInSceneUc::OnDestroy() {
+    if (Platform::Button* button = continueButton.Get()) button->onClick.RemoveAllListeners();
+}
+
+void StandInSceneUc::Continue() {
+    if (_used) return;
+    _used = true;
+    if (returnToGameplay) {
+        // As the office's next-day button does: no handler may outlive the scene.
+        MoneyManager::Instance().onMoneyChanged.RemoveAllListeners();
+        LevelManager::Instance().ReturnToGameplay();
+    } else {
+        LevelManager::Instance().LoadNextLevel();
+    }
+}
+
+}  // namespace SceneComponents

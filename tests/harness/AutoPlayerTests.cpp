@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "DayGameFixture.h"
+
+namespace {
+
+using App::Harness::Json;
+using DayGame::Play;
+
+TEST(AutoPlayer, PlaysWholeDaysAndBuysWhatTheBalanceAllows) {
+    const auto result = Play(2);
+    const Json& s = result.summary;
+    ASSERT_EQ(result.exitCode, 0) << s.dump(2);
+    EXPECT_EQ(s["daysRequested"], 2);
+    EXPECT_EQ(s["daysPlayed"], 2);
+    EXPECT_EQ(s["completed"], true);
+    EXPECT_EQ(s["stopped"], nullptr);
+    // Day 1 opens with scene 1, day 2 with scene 2; the office closes each day.
+    EXPECT_EQ(s["scenes"], Json::parse("[0,1,2,3,4,2,3,1,4]"));
+    EXPECT_EQ(s["sceneNames"]["4"], "Office");
+    // 300 a day; upgrades at 100 while the price is below the balance: 300 -> 100, 400 -> 100.
+    EXPECT_EQ(s["money"], 100);
+    EXPECT_EQ(s["upgrades"]["furniture"], 5);
+    EXPECT_EQ(s["operations"]["boot"]["visits"], 1);
+    EXPECT_EQ(s["operations"]["placeholder"]["visits"], 6);
+    EXPECT_EQ(s["operations"]["office"]["visits"], 2);
+    EXPECT_GT(s["operations"]["office"]["seconds"].get<double>(), 2 * 2 * 2.0);  // two purchases a visit at least
+    EXPECT_EQ(s["errors"]["count"], 0);
+    bool pressedNext = false;
+    for (const Json& note : s["notes"]) pressedNext |= note == "scene 1 (Op1): nothing to play here yet; pressed nextButton";
+    EXPECT_TRUE(pressedNext) << s["notes"].dump();
+
+    std::int64_t frames = 0;
+    for (const auto& [name, figures] : s["operations"].items()) frames += figures["frames"].get<std::int64_t>();
+    EXPECT_EQ(frames, s["frames"].get<std::int64_t>());
+}
+
+TEST(AutoPlayer, NoBuyOnlyLeavesTheOffice) {
+    const auto result = Play(2, {}, false);
+    ASSERT_EQ(result.exitCode, 0) << result.summary.dump(2);
+    EXPECT_EQ(result.summary["money"], 600);
+    EXPECT_EQ(result.summary["upgrades"]["furniture"], 0);
+    bool noted = false;
+    for (const Json& note : result.summary["notes"]) noted |= note == "office: --no-buy, nothing bought";
+    EXPECT_TRUE(noted) << result.summary["notes"].dump();
+}
+
+TEST(AutoPlayer, AnUnbuiltOfficeEndsTheDayWithANote) {
+    const auto one = Play(1, {.officeBuilt = false});
+    ASSERT_EQ(one.exitCode, 0) << one.summary.dump(2);
+    EXPECT_EQ(one.summary["daysPlayed"], 1);
+    EXPECT_EQ(one.summary["scenes"], Json::parse("[0,1,2,3,4]"));
+    bool noted = false;
+    for (const Json& note : one.summary["notes"]) noted |= note == "office not built yet: nothing bought";
+    EXPECT_TRUE(noted);
+
+    // A second day needs a way out of the office, which is not there.
+    const auto two = Play(2, {.officeBuilt = false});
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_EQ(two.summary["daysPlayed"], 1);
+    EXPECT_EQ(two.summary["completed"], false);
+    EXPECT_EQ(two.summary["stopped"],
+              "scene 4 (Office): no operation the player knows and no finish or next button to press");
+}
+
+TEST(AutoPlayer, ReportsWhereItCouldNotGoOn) {
+    const auto result = Play(1, {.sceneWithoutButton = 2});
+    EXPECT_EQ(result.exitCode, 1);
+    const Json& s = result.summary;
+    EXPECT_EQ(s["daysPlayed"], 0);
+    EXPECT_EQ(s["scenes"], Json::parse("[0,1,2]"));
+    EXPECT_EQ(s["stopped"], "scene 2 (Op2): no operation the player knows and no finish or next button to press");
+    // It waited its patience out in scene 2, and no longer.
+    EXPECT_NEAR(s["operations"]["placeholder"]["seconds"].get<double>(), 1.25 + 10.0, 0.3);
+}
+
+TEST(AutoPlayer, StopsAtTheFrameLimit) {
+    const auto result = Play(3, {}, true, 200);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.summary["stopped"], "frame limit");
+    EXPECT_EQ(result.summary["completed"], false);
+    EXPECT_EQ(result.summary["frames"], 200);
+}
+
+TEST(AutoPlayer, TheSameRunGivesTheSameSummaryAndSnapshot) {
+    const auto first = Play(2);
+    const auto second = Play(2);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.summary, second.summary);
+    EXPECT_EQ(first.snapshot, second.snapshot);
+}
+
+}  // namespace

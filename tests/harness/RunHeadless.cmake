@@ -1,0 +1,45 @@
+# Runs zombie-clinic headless for CTest and checks what main() decides:
+#   cmake -DBINARY=... -DARGS="a|b" -DEXPECT_CODE=N [-DEXPECT_ERR=text] [-DEXPECT_OUT=text]
+#         [-DFRESH_DIR=dir] -P RunHeadless.cmake
+# FRESH_DIR is emptied first (a scenario starts from a new save). With
+# -DREPEAT_FILE=file the run is made twice from a fresh FRESH_DIR, and the file
+# it wrote (the snapshots) must come out the same both times.
+string(REPLACE "|" ";" ARGS "${ARGS}")
+macro(run_once)
+  if(REPEAT_FILE)
+    file(REMOVE "${REPEAT_FILE}")  # snapshots are appended
+  endif()
+  if(FRESH_DIR)
+    file(REMOVE_RECURSE "${FRESH_DIR}")
+    file(MAKE_DIRECTORY "${FRESH_DIR}")
+  endif()
+  execute_process(COMMAND "${BINARY}" ${ARGS}
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endmacro()
+if(REPEAT_FILE)
+  run_once()
+  file(READ "${REPEAT_FILE}" first)
+  file(RENAME "${REPEAT_FILE}" "${REPEAT_FILE}.first")
+endif()
+run_once()
+if(REPEAT_FILE)
+  file(READ "${REPEAT_FILE}" second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "two runs wrote different ${REPEAT_FILE} (the first is kept as ${REPEAT_FILE}.first)")
+  endif()
+endif()
+if(NOT "${code}" STREQUAL "${EXPECT_CODE}")
+  message(FATAL_ERROR "exit code ${code}, expected ${EXPECT_CODE}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED EXPECT_ERR)
+  string(FIND "${err}" "${EXPECT_ERR}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "stderr lacks \"${EXPECT_ERR}\"\nstderr:\n${err}")
+  endif()
+endif()
+if(DEFINED EXPECT_OUT)
+  string(FIND "${out}" "${EXPECT_OUT}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "stdout lacks \"${EXPECT_OUT}\"\nstdout:\n${out}")
+  endif()
+endif()
