@@ -1,0 +1,450 @@
+#include "platform/render/HudRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/render/HudShaders.h"
+#include "platform/render/TextLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace Platform {
+namespace {
+
+constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Reference units below which a text is set in the regular face: small print
+// reads better light, labels and numbers read better bold.
+constexpr float RegularBelow = 30.0f;
+constexpr int SweepEveryFrames = 600;  // how often textures of sprites gone are freed
+// The soft shadow under raised shapes: grown by this share of the short side on
+// every edge (the shader knows the same number), drawn as these shader shapes.
+constexpr float ShadowGrow = 0.08f;
+constexpr int ShadowShape = 40;
+constexpr int RoundShadowShape = 41;
+// Generated shapes kept as textures of their pixel size.
+constexpr int MaxShapeTexture = 2048;           // larger shapes are drawn straight
+constexpr int MaxBakesPerFrame = 24;            // an animated resize of many shapes must not stall a frame
+constexpr std::int64_t KeepShapesFrames = 120;  // unused this long: freed
+
+Rect FitAspect(const Rect& rect, float aspect) {
+    if (aspect <= 0.0f || rect.Width() <= 0.0f || rect.Height() <= 0.0f) return rect;
+    const glm::vec2 centre = rect.Center();
+    glm::vec2 size = rect.Size();
+    if (size.x / size.y > aspect) size.x = size.y * aspect;
+    else size.y = size.x / aspect;
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+float Luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+}  // namespace
+
+bool HudRenderer::Initialise(std::string& error) {
+    const std::string lean = std::string("#version 330 core\n#define WITH_SHAPES 0\n") + HudShaders::FragmentBody;
+    const std::string full = std::string("#version 330 core\n#define WITH_SHAPES 1\n") + HudShaders::FragmentBody;
+    if (!_program.Build("hud", HudShaders::Vertex, lean.c_str(), error)) return false;
+    if (!_shapeProgram.Build("hud shapes", HudShaders::Vertex, full.c_str(), error)) return false;
+    for (GlProgram* program : {&_program, &_shapeProgram}) {
+        program->Use();
+        glUniform1i(program->Uniform("uSprite"), 0);
+        glUniform1i(program->Uniform("uFont"), 1);
+    }
+    _screen = _program.Uniform("uScreen");
+    _shapeScreen = _shapeProgram.Uniform("uScreen");
+    glUseProgram(0);
+
+    _vertices.reserve(static_cast<std::size_t>(MaxQuads) * 4);
+    _batches.reserve(1024);
+    _sprites.reserve(256);
+
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vertexBuffer);
+    glGenBuffers(1, &_indexBuffer);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex)) * MaxQuads * 4, nullptr, GL_STREAM_DRAW);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(static_cast<std::size_t>(MaxQuads) * 6);
+    for (std::uint32_t q = 0; q < static_cast<std::uint32_t>(MaxQuads); ++q)
+        indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    const auto attribute = [](GLuint index, GLint count, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 2, offsetof(Vertex, X));
+    attribute(1, 2, offsetof(Vertex, U));
+    attribute(2, 2, offsetof(Vertex, LocalX));
+    attribute(3, 2, offsetof(Vertex, Width));
+    attribute(4, 4, offsetof(Vertex, R));
+    attribute(5, 4, offsetof(Vertex, Kind));
+
+    // A second vertex array of one quad, for drawing shapes into their textures.
+    glGenVertexArrays(1, &_bakeVao);
+    glGenBuffers(1, &_bakeBuffer);
+    glBindVertexArray(_bakeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex)) * 4, nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    attribute(0, 2, offsetof(Vertex, X));
+    attribute(1, 2, offsetof(Vertex, U));
+    attribute(2, 2, offsetof(Vertex, LocalX));
+    attribute(3, 2, offsetof(Vertex, Width));
+    attribute(4, 4, offsetof(Vertex, R));
+    attribute(5, 4, offsetof(Vertex, Kind));
+    glBindVertexArray(0);
+    glGenFramebuffers(1, &_bakeFramebuffer);
+    _shapes.reserve(256);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    std::string fontError;
+    for (const char* file : {BoldFont, RegularFont})
+        if (!_atlas.AddFace(file, fontError)) Log::Warning("HUD text: " + fontError);
+    _atlas.Finish();
+    glGenTextures(1, &_fontTexture);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (_atlas.Height() > 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::Width, _atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     _atlas.Pixels().data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void HudRenderer::Release() {
+    for (auto& [sprite, entry] : _sprites)
+        if (entry.Texture) glDeleteTextures(1, &entry.Texture);
+    _sprites.clear();
+    for (auto& [key, entry] : _shapes) glDeleteTextures(1, &entry.Texture);
+    _shapes.clear();
+    if (_bakeFramebuffer) glDeleteFramebuffers(1, &_bakeFramebuffer);
+    if (_bakeBuffer) glDeleteBuffers(1, &_bakeBuffer);
+    if (_bakeVao) glDeleteVertexArrays(1, &_bakeVao);
+    _bakeFramebuffer = _bakeBuffer = _bakeVao = 0;
+    if (_fontTexture) glDeleteTextures(1, &_fontTexture);
+    if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
+    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    _fontTexture = _whiteTexture = _vertexBuffer = _indexBuffer = _vao = 0;
+    _program.Release();
+    _shapeProgram.Release();
+}
+
+const HudRenderer::SpriteEntry& HudRenderer::EntryFor(const SpritePtr& sprite) {
+    auto it = _sprites.find(sprite.get());
+    if (it != _sprites.end()) {
+        if (it->second.Owner.lock() == sprite) return it->second;
+        // Another sprite now lives at a freed sprite's address.
+        if (it->second.Texture) glDeleteTextures(1, &it->second.Texture);
+        _sprites.erase(it);
+    }
+    SpriteEntry entry;
+    entry.Owner = sprite;
+    entry.Shape = ShapeForSpriteName(sprite->name);
+    const std::size_t expected = static_cast<std::size_t>(std::max(sprite->width, 0)) *
+                                 static_cast<std::size_t>(std::max(sprite->height, 0)) * 4;
+    if (sprite->HasPixels()) {
+        if (expected == 0 || sprite->pixels->size() != expected) {
+            Log::Warning("sprite '" + sprite->name + "' has " + std::to_string(sprite->pixels->size()) +
+                         " bytes for " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
+                         " pixels; drawn as a generated picture");
+        } else {
+            // Premultiplied, so that filtering at transparent edges leaves no dark fringe.
+            std::vector<std::uint8_t> pixels(*sprite->pixels);
+            for (std::size_t i = 0; i < pixels.size(); i += 4) {
+                const unsigned alpha = pixels[i + 3];
+                for (std::size_t k = 0; k < 3; ++k)
+                    pixels[i + k] = static_cast<std::uint8_t>((pixels[i + k] * alpha + 127) / 255);
+            }
+            glGenTextures(1, &entry.Texture);
+            glBindTexture(GL_TEXTURE_2D, entry.Texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.data());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+    return _sprites.emplace(sprite.get(), std::move(entry)).first->second;
+}
+
+void HudRenderer::DropStaleSprites() {
+    for (auto it = _sprites.begin(); it != _sprites.end();) {
+        if (it->second.Owner.expired()) {
+            if (it->second.Texture) glDeleteTextures(1, &it->second.Texture);
+            it = _sprites.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void HudRenderer::Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture, glm::vec4 color,
+                       Kind kind, float shape, float fill, float amount, GLuint texture) {
+    if (_vertices.size() + 4 > _vertices.capacity()) {
+        if (!_warnedFull) Log::Warning("HUD: more than " + std::to_string(MaxQuads) + " quads in a frame; the rest is not drawn");
+        _warnedFull = true;
+        return;
+    }
+    const glm::vec2 size = picture.Size();
+    const auto local = [&](glm::vec2 p) {
+        return glm::vec2(size.x > 0.0f ? (p.x - picture.Min.x) / size.x : 0.0f,
+                         size.y > 0.0f ? (p.y - picture.Min.y) / size.y : 0.0f);
+    };
+    const glm::vec2 corners[4] = {rect.Min, {rect.Max.x, rect.Min.y}, rect.Max, {rect.Min.x, rect.Max.y}};
+    const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 l = local(corners[i]);
+        _vertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, l.x, l.y, size.x, size.y, color.r, color.g,
+                             color.b, color.a, static_cast<float>(kind), shape, fill, amount});
+    }
+    const int quad = static_cast<int>(_vertices.size() / 4) - 1;
+    const bool shapes = kind == Shaped;
+    if (_batches.empty() || _batches.back().Shapes != shapes ||
+        (texture != 0 && _batches.back().Texture != 0 && _batches.back().Texture != texture))
+        _batches.push_back({texture, quad, 0, shapes});
+    if (texture != 0) _batches.back().Texture = texture;
+    ++_batches.back().QuadCount;
+}
+
+void HudRenderer::AddImage(const UiDrawItem& item) {
+    const Image& image = *item.ImageWidget;
+    Rect rect = item.ScreenRect;
+    if (rect.Width() <= 0.0f || rect.Height() <= 0.0f) return;
+    glm::vec4 color = item.Color;
+    Kind kind = Solid;
+    float shape = 0.0f;
+    GLuint texture = 0;
+    if (const SpritePtr& sprite = image.sprite) {
+        const SpriteEntry& entry = EntryFor(sprite);
+        color *= sprite->color;
+        if (image.preserveAspect && sprite->width > 0 && sprite->height > 0)
+            rect = FitAspect(rect, static_cast<float>(sprite->width) / static_cast<float>(sprite->height));
+        if (entry.Texture) {
+            kind = Textured;
+            texture = entry.Texture;
+        } else {
+            kind = Shaped;
+            shape = static_cast<float>(static_cast<int>(entry.Shape) + (item.Pressed ? 64 : 0));
+        }
+    }
+    if (color.a <= 0.0f) return;
+    float fill = 0.0f;
+    float amount = 1.0f;
+    if (image.type == ImageType::Filled) {
+        amount = image.fillAmount();
+        if (amount <= 0.0f) return;
+        fill = static_cast<float>(1 + static_cast<int>(image.fillMethod) * 4 + std::clamp(image.fillOrigin, 0, 3));
+    }
+    // Buttons and cards sit on a soft shadow, drawn first, a little larger and lower.
+    if (kind == Shaped && fill == 0.0f) {
+        const SpriteShape raised = static_cast<SpriteShape>(static_cast<int>(shape) % 64);
+        if (raised == SpriteShape::Button || raised == SpriteShape::Panel || raised == SpriteShape::Disc) {
+            const float grow = ShadowGrow * std::min(rect.Width(), rect.Height());
+            const glm::vec2 drop(0.0f, -grow * (item.Pressed ? 0.3f : 0.7f));
+            const Rect shadow{rect.Min - grow + drop, rect.Max + grow + drop};
+            ShapeQuad(shadow, {0.0f, 0.0f, 0.0f, 0.3f * color.a}, raised == SpriteShape::Disc ? RoundShadowShape : ShadowShape,
+                      0.0f, 1.0f);
+        }
+    }
+    if (kind == Shaped) {
+        ShapeQuad(rect, color, static_cast<int>(shape), fill, amount);
+        return;
+    }
+    // Sprite rows run from the top.
+    Quad(rect, {0.0f, 1.0f}, {1.0f, 0.0f}, rect, color, kind, shape, fill, amount, texture);
+}
+
+std::size_t HudRenderer::ShapeKeyHash::operator()(const ShapeKey& key) const {
+    std::size_t h = static_cast<std::size_t>(key.Shape);
+    h = h * 1000003u ^ static_cast<std::size_t>(key.Width);
+    h = h * 1000003u ^ static_cast<std::size_t>(key.Height);
+    return h * 1000003u ^ key.Color;
+}
+
+void HudRenderer::ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float fill, float amount) {
+    // Generated shapes cost a long shader per pixel; drawn once at their pixel
+    // size into a texture, they cost a texture read for as long as they stay.
+    const int width = static_cast<int>(std::lround(rect.Width()));
+    const int height = static_cast<int>(std::lround(rect.Height()));
+    // Keyed by display values, 8 bits each, so that dark colours keep their steps.
+    const auto channel = [](float c) {
+        const float encoded = std::pow(std::clamp(c, 0.0f, 1.0f), 1.0f / 2.2f);
+        return static_cast<std::uint32_t>(std::lround(encoded * 255.0f));
+    };
+    const ShapeKey key{shape, width, height, channel(color.r) << 16 | channel(color.g) << 8 | channel(color.b)};
+    GLuint texture = 0;
+    if (width > 0 && height > 0 && width <= MaxShapeTexture && height <= MaxShapeTexture) {
+        auto it = _shapes.find(key);
+        if (it == _shapes.end() && _bakesThisFrame < MaxBakesPerFrame) {
+            ++_bakesThisFrame;
+            it = _shapes.emplace(key, ShapeTexture{BakeShape(key), 0}).first;
+        }
+        if (it != _shapes.end()) {
+            it->second.LastUsed = _frame;
+            texture = it->second.Texture;
+        }
+    }
+    if (texture == 0) {
+        Quad(rect, {0, 0}, {1, 1}, rect, color, Shaped, static_cast<float>(shape), fill, amount, 0);
+        return;
+    }
+    // Whole pixels, so that the texture maps one to one onto the screen.
+    const glm::vec2 min = glm::round(rect.Min);
+    const Rect snapped{min, min + glm::vec2(static_cast<float>(width), static_cast<float>(height))};
+    Quad(snapped, {0, 0}, {1, 1}, snapped, {1.0f, 1.0f, 1.0f, color.a}, Textured, 0, fill, amount, texture);
+}
+
+GLuint HudRenderer::BakeShape(const ShapeKey& key) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.Width, key.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, _bakeFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, key.Width, key.Height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    const float w = static_cast<float>(key.Width), h = static_cast<float>(key.Height);
+    const auto channel = [&](int shift) {
+        return std::pow(static_cast<float>((key.Color >> shift) & 255u) / 255.0f, 2.2f);
+    };
+    const float r = channel(16), g = channel(8), b = channel(0);
+    const float shape = static_cast<float>(key.Shape);
+    const Vertex quad[4] = {
+        {0, 0, 0, 0, 0, 0, w, h, r, g, b, 1, Shaped, shape, 0, 1},
+        {w, 0, 1, 0, 1, 0, w, h, r, g, b, 1, Shaped, shape, 0, 1},
+        {w, h, 1, 1, 1, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
+        {0, h, 0, 1, 0, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
+    };
+    _shapeProgram.Use();
+    glUniform2f(_shapeScreen, w, h);
+    glBindVertexArray(_bakeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), quad);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    return texture;
+}
+
+void HudRenderer::DropUnusedShapes() {
+    for (auto it = _shapes.begin(); it != _shapes.end();) {
+        if (_frame - it->second.LastUsed > KeepShapesFrames) {
+            glDeleteTextures(1, &it->second.Texture);
+            it = _shapes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
+    const Text& text = *item.TextWidget;
+    if (text.text.empty() || !HasFonts() || item.Color.a <= 0.0f) return;
+    const float size = text.fontSize * item.Scale.y;
+    if (size < 1.0f) return;
+    const int faceIndex = text.fontSize < RegularBelow && _atlas.FaceCount() > 1 ? 1 : 0;
+    const FontFace& face = _atlas.Face(faceIndex);
+    // Light text gets a soft shadow so that it reads on any background.
+    if (Luminance(item.Color) > 0.35f && size >= 12.0f) {
+        const glm::vec2 offset(std::round(size * 0.02f), -std::max(1.0f, std::round(size * 0.055f)));
+        const glm::vec4 shadow(0.0f, 0.0f, 0.0f, 0.38f * item.Color.a);
+        const Rect shifted{item.ScreenRect.Min + offset, item.ScreenRect.Max + offset};
+        TextLayout::Place(face, text.text, size, shifted, text.alignment, [&](const PlacedGlyph& g) {
+            const Rect quad{g.Min, g.Max};
+            Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, shadow, GlyphShadow, 0, 0, 1, 0);
+        });
+    }
+    TextLayout::Place(face, text.text, size, item.ScreenRect, text.alignment, [&](const PlacedGlyph& g) {
+        const Rect quad{g.Min, g.Max};
+        Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, item.Color, Glyph, 0, 0, 1, 0);
+        ++stats.Glyphs;
+    });
+}
+
+void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int height, GLuint target, RenderStats& stats) {
+    _vertices.clear();
+    _batches.clear();
+    ++_frame;
+    _bakesThisFrame = 0;
+    for (const UiDrawItem& item : items) {
+        if (item.ImageWidget) AddImage(item);
+        else if (item.TextWidget) AddText(item, stats);
+        else continue;
+        ++stats.HudItems;
+    }
+    if (++_framesSinceSweep >= SweepEveryFrames) {
+        _framesSinceSweep = 0;
+        DropStaleSprites();
+    }
+    if (_frame % 60 == 0) DropUnusedShapes();
+    stats.ShapeTextures = static_cast<int>(_shapes.size());
+    if (_bakesThisFrame > 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+    }
+    if (_vertices.empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto [program, location] : {std::pair{&_program, _screen}, std::pair{&_shapeProgram, _shapeScreen}}) {
+        program->Use();
+        glUniform2f(location, static_cast<float>(width), static_cast<float>(height));
+    }
+    const GlProgram* current = &_shapeProgram;
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& batch : _batches) {
+        const GlProgram* wanted = batch.Shapes ? &_shapeProgram : &_program;
+        if (wanted != current) {
+            wanted->Use();
+            current = wanted;
+        }
+        glBindTexture(GL_TEXTURE_2D, batch.Texture ? batch.Texture : _whiteTexture);
+        glDrawElements(GL_TRIANGLES, batch.QuadCount * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(batch.FirstQuad) * 6 * sizeof(std::uint32_t)));
+        ++stats.HudBatches;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace Platform

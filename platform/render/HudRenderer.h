@@ -1,0 +1,93 @@
+#pragma once
+// The HUD pass: the draw items of UiModule, back to front, as batched quads.
+// Private to the render module.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/FontAtlas.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/SpriteShape.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiDrawItem.h"
+
+namespace Platform {
+
+class HudRenderer {
+public:
+    static constexpr int MaxQuads = 16384;
+
+    // Fonts that cannot be read leave texts undrawn (with one warning), not the HUD.
+    bool Initialise(std::string& error);
+    void Release();
+    // Draws into `target`, which is bound on entry and again on return.
+    void Draw(const std::vector<UiDrawItem>& items, int width, int height, GLuint target, RenderStats& stats);
+    bool HasFonts() const { return _atlas.FaceCount() > 0; }
+    int CachedSprites() const { return static_cast<int>(_sprites.size()); }
+    int CachedShapes() const { return static_cast<int>(_shapes.size()); }
+
+private:
+    struct Vertex {
+        float X, Y, U, V, LocalX, LocalY, Width, Height;
+        float R, G, B, A;
+        float Kind, Shape, Fill, Amount;
+    };
+    enum Kind { Solid = 0, Textured = 1, Shaped = 2, Glyph = 3, GlyphShadow = 4 };  // as the shader reads them
+    struct SpriteEntry {
+        std::weak_ptr<const Sprite> Owner;  // expired: the entry is stale
+        GLuint Texture = 0;                 // 0 for generated sprites
+        SpriteShape Shape = SpriteShape::Rectangle;
+    };
+    struct Batch {
+        GLuint Texture = 0;
+        int FirstQuad = 0;
+        int QuadCount = 0;
+        bool Shapes = false;  // drawn with the shape program
+    };
+
+    const SpriteEntry& EntryFor(const SpritePtr& sprite);
+    void DropStaleSprites();
+    void Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture, glm::vec4 color,
+              Kind kind, float shape, float fill, float amount, GLuint texture);
+    // A generated shape: its cached texture where it has one, else drawn straight.
+    struct ShapeKey {
+        int Shape = 0;  // shape id as the shader reads it (pressed and shadows included)
+        int Width = 0;  // pixels
+        int Height = 0;
+        std::uint32_t Color = 0;  // RGB as displayed (gamma 2.2), 8 bits each; alpha is applied when drawn
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeKeyHash {
+        std::size_t operator()(const ShapeKey& key) const;
+    };
+    struct ShapeTexture {
+        GLuint Texture = 0;
+        std::int64_t LastUsed = 0;  // frame
+    };
+    void ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float fill, float amount);
+    GLuint BakeShape(const ShapeKey& key);
+    void DropUnusedShapes();
+    void AddImage(const UiDrawItem& item);
+    void AddText(const UiDrawItem& item, RenderStats& stats);
+
+    GlProgram _program;       // pictures and text
+    GlProgram _shapeProgram;  // generated shapes
+    GLint _screen = -1, _shapeScreen = -1;
+    GLuint _vao = 0, _vertexBuffer = 0, _indexBuffer = 0;
+    GLuint _fontTexture = 0, _whiteTexture = 0;
+    FontAtlas _atlas;
+    std::unordered_map<const Sprite*, SpriteEntry> _sprites;
+    std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> _shapes;
+    GLuint _bakeVao = 0, _bakeBuffer = 0, _bakeFramebuffer = 0;
+    std::int64_t _frame = 0;
+    int _bakesThisFrame = 0;
+    std::vector<Vertex> _vertices;
+    std::vector<Batch> _batches;
+    int _framesSinceSweep = 0;
+    bool _warnedFull = false;
+};
+
+}  // namespace Platform

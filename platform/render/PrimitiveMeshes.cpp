@@ -1,0 +1,151 @@
+#include "platform/render/PrimitiveMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace Platform {
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr int Segments = 32;  // around Y: smooth silhouettes at phone sizes, cheap on software GL
+
+struct Builder {
+    MeshData Mesh;
+
+    std::uint16_t Vertex(glm::vec3 position, glm::vec3 normal) {
+        Mesh.Vertices.push_back({position, glm::normalize(normal)});
+        return static_cast<std::uint16_t>(Mesh.Vertices.size() - 1);
+    }
+    // Adds the triangle wound so that its face normal agrees with the vertex
+    // normals; skips triangles without area (the poles of a lathe).
+    void Triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        const MeshVertex& va = Mesh.Vertices[a];
+        const MeshVertex& vb = Mesh.Vertices[b];
+        const MeshVertex& vc = Mesh.Vertices[c];
+        const glm::vec3 face = glm::cross(vb.Position - va.Position, vc.Position - va.Position);
+        if (glm::dot(face, face) < 1e-14f) return;
+        if (glm::dot(face, va.Normal + vb.Normal + vc.Normal) < 0.0f) std::swap(b, c);
+        Mesh.Indices.insert(Mesh.Indices.end(), {a, b, c});
+    }
+    void Quad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+
+    // A flat rectangle: centre, two half-extent axes, normal.
+    void Face(glm::vec3 centre, glm::vec3 u, glm::vec3 v, glm::vec3 normal) {
+        const auto a = Vertex(centre - u - v, normal);
+        const auto b = Vertex(centre + u - v, normal);
+        const auto c = Vertex(centre + u + v, normal);
+        const auto d = Vertex(centre - u + v, normal);
+        Quad(a, b, c, d);
+    }
+
+    struct ProfilePoint {
+        float Radius;
+        float Y;
+        glm::vec2 Normal;  // (outward, up)
+    };
+    // Turns a profile about Y; rows of vertices joined by quads.
+    void Lathe(const std::vector<ProfilePoint>& profile) {
+        const auto first = static_cast<std::uint16_t>(Mesh.Vertices.size());
+        for (const ProfilePoint& p : profile) {
+            for (int j = 0; j <= Segments; ++j) {
+                const float phi = 2.0f * Pi * static_cast<float>(j) / Segments;
+                const float s = std::sin(phi), c = std::cos(phi);
+                Vertex({p.Radius * s, p.Y, p.Radius * c}, {p.Normal.x * s, p.Normal.y, p.Normal.x * c});
+            }
+        }
+        const int row = Segments + 1;
+        for (std::size_t i = 0; i + 1 < profile.size(); ++i)
+            for (int j = 0; j < Segments; ++j) {
+                const auto at = [&](std::size_t r, int k) {
+                    return static_cast<std::uint16_t>(first + static_cast<int>(r) * row + k);
+                };
+                Quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+            }
+    }
+
+    // A flat disc at height y facing `up` (+1 or -1).
+    void Cap(float y, float radius, float up) {
+        const glm::vec3 normal(0.0f, up, 0.0f);
+        const auto centre = Vertex({0.0f, y, 0.0f}, normal);
+        const auto first = static_cast<std::uint16_t>(Mesh.Vertices.size());
+        for (int j = 0; j <= Segments; ++j) {
+            const float phi = 2.0f * Pi * static_cast<float>(j) / Segments;
+            Vertex({radius * std::sin(phi), y, radius * std::cos(phi)}, normal);
+        }
+        for (int j = 0; j < Segments; ++j)
+            Triangle(centre, static_cast<std::uint16_t>(first + j), static_cast<std::uint16_t>(first + j + 1));
+    }
+};
+
+// A half sphere of radius r centred at height cy, from its pole (top when up > 0) to its equator.
+void AppendHemisphere(std::vector<Builder::ProfilePoint>& profile, float cy, float r, float up, int rings) {
+    for (int i = 0; i <= rings; ++i) {
+        const float theta = 0.5f * Pi * static_cast<float>(i) / static_cast<float>(rings);  // 0 at the pole
+        const float ny = std::cos(theta) * up;
+        const float nr = std::sin(theta);
+        profile.push_back({r * nr, cy + r * ny, {nr, ny}});
+    }
+}
+
+}  // namespace
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
+    Builder b;
+    switch (mesh) {
+        case PrimitiveMesh::Cube: {
+            const float h = 0.5f;
+            b.Face({h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0});
+            b.Face({-h, 0, 0}, {0, 0, h}, {0, h, 0}, {-1, 0, 0});
+            b.Face({0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});
+            b.Face({0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});
+            b.Face({0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});
+            b.Face({0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+            break;
+        }
+        case PrimitiveMesh::Sphere: {
+            std::vector<Builder::ProfilePoint> profile;
+            AppendHemisphere(profile, 0.0f, 0.5f, 1.0f, 10);
+            std::vector<Builder::ProfilePoint> lower;
+            AppendHemisphere(lower, 0.0f, 0.5f, -1.0f, 10);
+            profile.insert(profile.end(), lower.rbegin() + 1, lower.rend());
+            b.Lathe(profile);
+            break;
+        }
+        case PrimitiveMesh::Capsule: {
+            std::vector<Builder::ProfilePoint> profile;
+            AppendHemisphere(profile, 0.5f, 0.5f, 1.0f, 8);
+            std::vector<Builder::ProfilePoint> lower;
+            AppendHemisphere(lower, -0.5f, 0.5f, -1.0f, 8);
+            profile.insert(profile.end(), lower.rbegin(), lower.rend());  // the equators join by the straight side
+            b.Lathe(profile);
+            break;
+        }
+        case PrimitiveMesh::Cylinder: {
+            b.Lathe({{0.5f, 1.0f, {1, 0}}, {0.5f, -1.0f, {1, 0}}});
+            b.Cap(1.0f, 0.5f, 1.0f);
+            b.Cap(-1.0f, 0.5f, -1.0f);
+            break;
+        }
+        case PrimitiveMesh::Plane: {
+            b.Face({0, 0, 0}, {5.0f, 0, 0}, {0, 0, 5.0f}, {0, 1, 0});
+            b.Mesh.DoubleSided = true;
+            break;
+        }
+        case PrimitiveMesh::Quad: {
+            b.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+            b.Mesh.DoubleSided = true;
+            break;
+        }
+    }
+    float radius = 0.0f;
+    for (const MeshVertex& v : b.Mesh.Vertices) radius = std::max(radius, glm::length(v.Position));
+    b.Mesh.BoundingRadius = radius;
+    return b.Mesh;
+}
+
+}  // namespace Platform

@@ -1,0 +1,34 @@
+#pragma once
+// The triangle meshes of the primitive shapes, built once on the CPU. Sizes are
+// the usual engine units: cube 1 x 1 x 1, sphere of diameter 1, capsule and
+// cylinder 2 high and 1 across along Y, plane 10 x 10 facing +Y, quad 1 x 1
+// facing -Z. Every mesh is centred on its origin.
+//
+// Winding: for each triangle (a, b, c), cross(b - a, c - a) points out of the
+// surface, which on screen (left-handed world, GL clip space) is clockwise
+// seen from the front.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/scene/MeshRenderer.h"
+
+namespace Platform {
+
+struct MeshVertex {
+    glm::vec3 Position{0.0f};
+    glm::vec3 Normal{0.0f, 1.0f, 0.0f};  // unit length
+};
+
+struct MeshData {
+    std::vector<MeshVertex> Vertices;
+    std::vector<std::uint16_t> Indices;  // three per triangle
+    float BoundingRadius = 0.0f;         // of a sphere about the origin holding every vertex
+    bool DoubleSided = false;            // flat sheets are seen from both sides
+};
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
+
+}  // namespace Platform

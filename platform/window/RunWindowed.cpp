@@ -1,0 +1,91 @@
+#include "platform/window/RunWindowed.h"
+
+#include <cstdio>
+
+#include "platform/log/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/FrameClock.h"
+#include "platform/window/Window.h"
+
+namespace Platform {
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitCannotRun = 2;
+constexpr int MinimisedWaitMs = 250;
+
+void Tell(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace
+
+int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* report) {
+    const double start = Window::Seconds();
+    WindowedReport local;
+    WindowedReport& out = report ? *report : local;
+    out = WindowedReport{};
+
+    Window window;
+    std::string error;
+    if (!window.Open(options, error)) {
+        Tell(error);
+        return ExitCannotRun;
+    }
+    Renderer* renderer = runtime.FindModule<Renderer>();
+    if (!renderer) renderer = &runtime.AddModule<Renderer>();
+    if (!renderer->Initialise(error)) {
+        Tell(options.ProgramName + ": the renderer cannot start (" + error + "); run with --headless to play without a window");
+        return ExitCannotRun;
+    }
+    out.Device = renderer->DeviceName();
+
+    FrameClock clock;
+    double busySince = 0.0;
+    double renderMilliseconds = 0.0;
+    std::int64_t frames = 0;
+    while (!options.Frames || frames < *options.Frames) {
+        window.PollEvents();
+        if (window.CloseRequested()) break;
+        if (window.IsMinimised()) {
+            // Nothing is shown, so nothing runs; the game picks up where it was.
+            window.WaitEvents(MinimisedWaitMs);
+            clock.Restart();
+            continue;
+        }
+        const glm::ivec2 drawable = window.DrawableSize();
+        runtime.input().SetScreenSize(drawable.x, drawable.y);
+        runtime.input().SetSample(window.Pointer().Next());
+        runtime.Frame(clock.Tick(Window::Seconds()));
+        window.SwapBuffers();
+        ++frames;
+        renderMilliseconds += renderer->Stats().CpuMilliseconds;
+        if (frames == 1) {
+            out.SecondsToFirstFrame = Window::Seconds() - start;
+            busySince = Window::Seconds();
+            renderMilliseconds = 0.0;
+        }
+    }
+    out.Frames = frames;
+    if (frames > 1) {
+        out.AverageFrameMilliseconds = (Window::Seconds() - busySince) * 1000.0 / static_cast<double>(frames - 1);
+        out.AverageRenderMilliseconds = renderMilliseconds / static_cast<double>(frames - 1);
+    }
+    const glm::ivec2 drawable = window.DrawableSize();
+    out.DrawableWidth = drawable.x;
+    out.DrawableHeight = drawable.y;
+    out.MsaaSamples = renderer->MsaaSamples();
+
+    int result = ExitDone;
+    if (!options.Screenshot.empty()) {
+        if (renderer->WriteScreenshot(options.Screenshot, error)) {
+            Log::Info("screenshot written to " + options.Screenshot.string());
+        } else {
+            Tell(options.ProgramName + ": screenshot: " + error);
+            result = ExitCannotRun;
+        }
+    }
+    renderer->Shutdown();
+    window.Close();
+    return result;
+}
+
+}  // namespace Platform

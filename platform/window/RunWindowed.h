@@ -1,0 +1,19 @@
+#pragma once
+// The windowed front end's main loop. Opens the window, adds (or reuses) the
+// runtime's Renderer, and runs one runtime frame per turn: events, the screen
+// size (the drawable size, so the HUD lays out on every resize), the pointer
+// sample, the frame with its measured time (capped at 0.1 s), present. While
+// the window is minimised no frames run. Closing the window ends the loop.
+//
+// Returns 0 when the loop ended (closed, or options.Frames reached), 2 when no
+// window could be opened (one message on standard error naming --headless) or
+// the screenshot could not be written.
+
+#include "platform/scene/Runtime.h"
+#include "platform/window/WindowOptions.h"
+
+namespace Platform {
+
+int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* report = nullptr);
+
+}  // namespace Platform

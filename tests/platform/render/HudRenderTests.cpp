@@ -1,0 +1,236 @@
+// The HUD pass, read back from real frames: pictures at their rectangles, fills,
+// pixel sprites the right way up, text inside its box, layout after a resize.
+
+#include <algorithm>
+
+#include "tests/platform/render/RenderFixture.h"
+
+namespace Platform::RenderTesting {
+namespace {
+
+// Over an empty scene with a black background.
+class HudRender : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        MakeCamera({0, 0, -10}, {0, 0, 0});
+    }
+};
+
+// Screen pixels of a rectangle laid out in reference units on the default
+// 1080 x 1920 canvas, at this fixture's screen size.
+Rect OnScreen(const Image& image) { return image.gameObject().GetComponent<RectTransform>()->GetScreenRect(); }
+
+TEST_F(HudRender, ImageAppearsAtItsRectangle) {
+    GameObject& canvas = MakeCanvas();
+    Image& image = MakeImage(canvas, {200, 400}, {300, 200}, {1, 0, 0, 1});
+    RenderFrame();
+    const Rect rect = OnScreen(image);
+    ASSERT_GT(rect.Width(), 10.0f);
+    EXPECT_TRUE(IsRed(At(rect.Center())));
+    EXPECT_TRUE(IsRed(At(rect.Min + glm::vec2(2))));
+    EXPECT_TRUE(IsRed(At(rect.Max - glm::vec2(2))));
+    EXPECT_TRUE(IsBlack(At(rect.Min - glm::vec2(3))));
+    EXPECT_TRUE(IsBlack(At(rect.Max + glm::vec2(3))));
+    EXPECT_EQ(renderer->Stats().HudItems, 1);
+}
+
+TEST_F(HudRender, LaterSiblingsDrawOnTop) {
+    GameObject& canvas = MakeCanvas();
+    MakeImage(canvas, {100, 100}, {400, 400}, {1, 0, 0, 1});
+    Image& top = MakeImage(canvas, {200, 200}, {200, 200}, {0, 0, 1, 1});
+    RenderFrame();
+    EXPECT_TRUE(IsBlue(At(OnScreen(top).Center())));
+}
+
+// The HUD is laid out from the screen size every frame: after a resize the
+// same rectangle covers the scaled place.
+TEST_F(HudRender, ResizedWindowKeepsTheHudLaidOut) {
+    GameObject& canvas = MakeCanvas();
+    Image& image = MakeImage(canvas, {540, 960}, {300, 300}, {0, 1, 0, 1});
+    RenderFrame();
+    const Rect before = OnScreen(image);
+    EXPECT_TRUE(IsGreen(At(before.Center())));
+
+    window.SetSize(Width * 2, Height * 2);
+    const glm::ivec2 drawable = window.DrawableSize();
+    ASSERT_EQ(drawable, glm::ivec2(Width * 2, Height * 2));
+    runtime->input().SetScreenSize(drawable.x, drawable.y);
+    RenderFrame();
+    ASSERT_EQ(frameWidth, drawable.x);
+    const Rect after = OnScreen(image);
+    EXPECT_NEAR(after.Width(), before.Width() * 2.0f, 0.5f);
+    EXPECT_NEAR(after.Center().x, before.Center().x * 2.0f, 0.5f);
+    EXPECT_TRUE(IsGreen(At(after.Center())));
+    EXPECT_TRUE(IsGreen(At(after.Max - glm::vec2(3))));
+    EXPECT_TRUE(IsBlack(At(after.Max + glm::vec2(3))));
+}
+
+// Filled pictures show only their fill amount, cut as their method says.
+TEST_F(HudRender, FilledImagesShowTheirFillAmount) {
+    GameObject& canvas = MakeCanvas();
+    struct Case {
+        FillMethod Method;
+        int Origin;
+        glm::vec2 Shown;   // fractions of the rectangle
+        glm::vec2 Hidden;
+    } cases[] = {
+        {FillMethod::Horizontal, 0, {0.2f, 0.5f}, {0.8f, 0.5f}},
+        {FillMethod::Horizontal, 1, {0.8f, 0.5f}, {0.2f, 0.5f}},
+        {FillMethod::Vertical, 0, {0.5f, 0.2f}, {0.5f, 0.8f}},
+        {FillMethod::Vertical, 1, {0.5f, 0.8f}, {0.5f, 0.2f}},
+        // Radial from the bottom, clockwise: a quarter turn covers the lower left.
+        {FillMethod::Radial360, 0, {0.25f, 0.3f}, {0.75f, 0.3f}},
+    };
+    std::vector<Image*> images;
+    for (int i = 0; i < 5; ++i) {
+        Image& image = MakeImage(canvas, {60.0f + 200.0f * static_cast<float>(i), 800}, {180, 180}, {1, 0, 0, 1});
+        image.type = ImageType::Filled;
+        image.fillMethod = cases[i].Method;
+        image.fillOrigin = cases[i].Origin;
+        image.SetFillAmount(cases[i].Method == FillMethod::Radial360 ? 0.25f : 0.5f);
+        images.push_back(&image);
+    }
+    Image& empty = MakeImage(canvas, {60, 1200}, {180, 180}, {1, 0, 0, 1});
+    empty.type = ImageType::Filled;
+    empty.SetFillAmount(0.0f);
+    RenderFrame();
+    for (int i = 0; i < 5; ++i) {
+        const Rect rect = OnScreen(*images[i]);
+        EXPECT_TRUE(IsRed(At(rect.Min + rect.Size() * cases[i].Shown))) << "case " << i;
+        EXPECT_TRUE(IsBlack(At(rect.Min + rect.Size() * cases[i].Hidden))) << "case " << i;
+    }
+    EXPECT_TRUE(IsBlack(At(OnScreen(empty).Center())));
+}
+
+// A pixel sprite keeps its top row at the top, and its colours.
+TEST_F(HudRender, PixelSpritesAreDrawnUpright) {
+    GameObject& canvas = MakeCanvas();
+    auto picture = std::make_shared<std::vector<std::uint8_t>>();
+    const int size = 8;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool top = y < size / 2;  // rows from the top
+            picture->insert(picture->end(), {static_cast<std::uint8_t>(top ? 255 : 0), 0,
+                                           static_cast<std::uint8_t>(top ? 0 : 255), 255});
+        }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = "flag";
+    sprite->width = size;
+    sprite->height = size;
+    sprite->pixels = picture;
+    Image& image = MakeImage(canvas, {300, 600}, {400, 400}, {1, 1, 1, 1});
+    image.sprite = sprite;
+    RenderFrame();
+    const Rect rect = OnScreen(image);
+    EXPECT_TRUE(IsRed(At(rect.Min + rect.Size() * glm::vec2(0.5f, 0.8f))));
+    EXPECT_TRUE(IsBlue(At(rect.Min + rect.Size() * glm::vec2(0.5f, 0.2f))));
+}
+
+// Generated sprites are shapes: a disc leaves its corners clear, a plain
+// rectangle does not, and the sprite's colour tints the picture.
+TEST_F(HudRender, GeneratedSpritesDrawTheirShape) {
+    GameObject& canvas = MakeCanvas();
+    Image& disc = MakeImage(canvas, {100, 600}, {400, 400}, {1, 1, 1, 1});
+    disc.sprite = Sprite::Solid("circle", {0, 0, 1, 1});
+    Image& square = MakeImage(canvas, {560, 600}, {400, 400}, {1, 1, 1, 1});
+    square.sprite = Sprite::Solid("background", {0, 1, 0, 1});
+    RenderFrame();
+    const Rect d = OnScreen(disc);
+    EXPECT_TRUE(IsBlue(At(d.Center())));
+    EXPECT_TRUE(IsBlack(At(d.Min + glm::vec2(3))));
+    const Rect s = OnScreen(square);
+    EXPECT_TRUE(IsGreen(At(s.Center())));
+    EXPECT_TRUE(IsGreen(At(s.Min + glm::vec2(3))));
+}
+
+// Generated shapes are drawn once into textures of their pixel size; a frame
+// with more new shapes than it may draw that way draws the rest straight, and
+// both look the same.
+TEST_F(HudRender, ManyNewShapesInOneFrameAllDraw) {
+    GameObject& canvas = MakeCanvas();
+    std::vector<Image*> discs;
+    for (int i = 0; i < 40; ++i) {
+        const float size = 100.0f + 8.0f * static_cast<float>(i);  // every one a new pixel size
+        Image& disc = MakeImage(canvas, {10.0f + 270.0f * static_cast<float>(i % 4), 10.0f + 190.0f * static_cast<float>(i / 4)},
+                                {size * 0.5f, size * 0.5f}, {1, 1, 1, 1});
+        disc.sprite = Sprite::Solid("ring", {0, 0, 1, 1});
+        discs.push_back(&disc);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        RenderFrame();
+        EXPECT_EQ(renderer->Stats().ShapeTextures, frame == 0 ? 24 : 40);
+        for (Image* disc : discs) {
+            const Rect rect = OnScreen(*disc);
+            EXPECT_TRUE(IsBlack(At(rect.Center()))) << "frame " << frame;  // a ring's hole
+            int ring = 0;  // the brightest blue across the ring's band
+            for (float x = rect.Center().x + rect.Width() * 0.3f; x < rect.Max.x; x += 1.0f)
+                ring = std::max(ring, At(glm::vec2(x, rect.Center().y)).B);
+            EXPECT_GT(ring, 150) << "frame " << frame;
+            EXPECT_TRUE(IsBlack(At(rect.Min + glm::vec2(1)))) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(HudRender, ShapeTexturesAreKeptWhileUsedAndDroppedAfter) {
+    GameObject& canvas = MakeCanvas();
+    Image& button = MakeImage(canvas, {300, 800}, {400, 200}, {1, 1, 1, 1});
+    button.sprite = Sprite::Solid("button", {1, 0.5f, 0, 1});
+    for (int i = 0; i < 3; ++i) RenderFrame();
+    EXPECT_EQ(renderer->Stats().ShapeTextures, 2);  // the button and its shadow
+    RectTransform* rect = button.gameObject().GetComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    rect->sizeDelta = {500, 200};
+    RenderFrame();
+    EXPECT_EQ(renderer->Stats().ShapeTextures, 4);
+    for (int i = 0; i < 200; ++i) runtime->Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer->Stats().ShapeTextures, 2);
+}
+
+// Text leaves ink inside its rectangle, on the side its alignment names.
+TEST_F(HudRender, TextIsDrawnInsideItsRectangleAsAligned) {
+    GameObject& canvas = MakeCanvas();
+    auto label = [&](glm::vec2 min, TextAlignment alignment) -> Rect {
+        GameObject& object = MakeRect(canvas, min, {900, 160});
+        Text& text = object.AddComponent<Text>();
+        text.text = "MMM";
+        text.fontSize = 80;
+        text.alignment = alignment;
+        text.color = {1, 1, 1, 1};
+        return object.GetComponent<RectTransform>()->GetScreenRect();
+    };
+    const Rect left = label({90, 1400}, TextAlignment::MiddleLeft);
+    const Rect right = label({90, 1000}, TextAlignment::MiddleRight);
+    RenderFrame();
+    auto inkIn = [&](const Rect& rect, float from, float to) {
+        int ink = 0;
+        for (int y = static_cast<int>(rect.Min.y); y < static_cast<int>(rect.Max.y); ++y)
+            for (int x = static_cast<int>(rect.Min.x + rect.Width() * from); x < static_cast<int>(rect.Min.x + rect.Width() * to); ++x)
+                if (Brightness(At(x, y)) > 500) ++ink;
+        return ink;
+    };
+    EXPECT_GT(inkIn(left, 0.0f, 0.35f), 50);
+    EXPECT_EQ(inkIn(left, 0.5f, 1.0f), 0);
+    EXPECT_GT(inkIn(right, 0.65f, 1.0f), 50);
+    EXPECT_EQ(inkIn(right, 0.0f, 0.5f), 0);
+    EXPECT_GT(renderer->Stats().Glyphs, 0);
+}
+
+TEST_F(HudRender, PressedButtonIsTintedDarker) {
+    GameObject& canvas = MakeCanvas();
+    Image& image = MakeImage(canvas, {300, 800}, {400, 200}, {1, 1, 1, 1});
+    image.gameObject().AddComponent<Button>();
+    const glm::vec2 centre = OnScreen(image).Center();
+    runtime->input().SetSample({false, centre});
+    RenderFrame();
+    const int normal = Brightness(At(centre));
+    runtime->input().SetSample({true, centre});
+    RenderFrame();
+    const int pressed = Brightness(At(centre));
+    EXPECT_GT(normal, 700);
+    EXPECT_LT(pressed, normal - 60);
+}
+
+}  // namespace
+}  // namespace Platform::RenderTesting

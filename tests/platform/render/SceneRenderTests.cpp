@@ -1,0 +1,123 @@
+// The 3D pass, read back from real frames: where things land, which side is lit.
+
+#include <set>
+
+#include "tests/platform/render/RenderFixture.h"
+
+namespace Platform::RenderTesting {
+namespace {
+
+using SceneRender = RenderFixture;
+
+TEST_F(SceneRender, FrameIsNotBlank) {
+    MakeCamera({0, 2, -6}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1.0f});
+    MakeLight({0.3f, -1.0f, 0.5f});
+    MakeMesh(PrimitiveMesh::Sphere, {0, 0, 0}, {0.9f, 0.4f, 0.1f, 1.0f});
+    MakeMesh(PrimitiveMesh::Plane, {0, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 1.0f});
+    RenderFrame();
+    ASSERT_EQ(frameWidth, Width);
+    ASSERT_EQ(frameHeight, Height);
+    std::set<int> colours;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+    EXPECT_GT(colours.size(), 100u) << "a lit sphere on a floor has many shades";
+    EXPECT_EQ(renderer->Stats().MeshesDrawn, 2);
+}
+
+// Each primitive, in a known colour, shows up where the camera projects its centre.
+TEST_F(SceneRender, ObjectsAppearWhereTheCameraProjectsThem) {
+    const Camera& camera = MakeCamera({0, 0, -8}, {0, 0, 0});
+    struct Case {
+        PrimitiveMesh Mesh;
+        glm::vec3 Position;
+        glm::vec4 Color;
+        bool (*Check)(Rgb);
+    } cases[] = {
+        {PrimitiveMesh::Cube, {-1.5f, 2.0f, 0}, {1, 0, 0, 1}, IsRed},
+        {PrimitiveMesh::Sphere, {1.5f, 2.0f, 0}, {0, 1, 0, 1}, IsGreen},
+        {PrimitiveMesh::Capsule, {-1.5f, -1.5f, 0}, {0, 0, 1, 1}, IsBlue},
+        {PrimitiveMesh::Cylinder, {1.5f, -1.5f, 0}, {1, 0, 0, 1}, IsRed},
+        {PrimitiveMesh::Quad, {0, 0.2f, 0}, {0, 1, 0, 1}, IsGreen},
+    };
+    for (const Case& c : cases) MakeMesh(c.Mesh, c.Position, c.Color, "Unlit");
+    RenderFrame();
+    for (const Case& c : cases) {
+        const glm::vec3 screen = camera.WorldToScreenPoint(c.Position);
+        const Rgb pixel = At(glm::vec2(screen));
+        EXPECT_TRUE(c.Check(pixel)) << "mesh " << static_cast<int>(c.Mesh) << " at " << screen.x << "," << screen.y
+                                    << " shows " << pixel.R << "," << pixel.G << "," << pixel.B;
+    }
+    // Between them only the background.
+    EXPECT_TRUE(IsBlack(At(glm::vec2(camera.WorldToScreenPoint({0, 2.0f, 0})))));
+    EXPECT_TRUE(IsBlack(At(5, 5)));
+}
+
+// The face towards the camera and the light is the bright one: a wrong winding
+// or a flipped normal would show the far, unlit side instead.
+TEST_F(SceneRender, LitSideFacesTheLight) {
+    const Camera& camera = MakeCamera({0, 0, -6}, {0, 0, 0});
+    Light& sun = MakeLight({0, 0, 1}, glm::vec3(0.05f));  // travelling with the camera's view
+    MakeMesh(PrimitiveMesh::Cube, {-1.2f, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    MakeMesh(PrimitiveMesh::Sphere, {1.2f, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    RenderFrame();
+    for (float x : {-1.2f, 1.2f}) EXPECT_GT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({x, 0, 0})))), 450);
+
+    // Turned round, the light comes from behind: the visible faces go dim.
+    sun.transform().LookAt({0, 0, -1});
+    RenderFrame();
+    for (float x : {-1.2f, 1.2f}) EXPECT_LT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({x, 0, 0})))), 200);
+}
+
+// A mirroring scale flips the triangles' winding; the renderer must still cull the back.
+TEST_F(SceneRender, MirroredObjectsStillShowTheirFront) {
+    const Camera& camera = MakeCamera({0, 0, -6}, {0, 0, 0});
+    MakeLight({0, 0, 1}, glm::vec3(0.05f));
+    MakeMesh(PrimitiveMesh::Cube, {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, "Standard", {-1.0f, 1.0f, 1.0f});
+    RenderFrame();
+    EXPECT_GT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({0, 0, 0})))), 450);
+}
+
+TEST_F(SceneRender, InactiveDisabledAndCulledRenderersAreNotDrawn) {
+    const Camera& camera = MakeCamera({0, 0, -8}, {0, 0, 0});
+    MakeMesh(PrimitiveMesh::Cube, {-1.5f, 0, 0}, {1, 0, 0, 1}, "Unlit").gameObject().SetActive(false);
+    MakeMesh(PrimitiveMesh::Cube, {1.5f, 0, 0}, {1, 0, 0, 1}, "Unlit").enabled = false;
+    MakeMesh(PrimitiveMesh::Cube, {0, 0, -20}, {1, 0, 0, 1}, "Unlit");  // behind the camera
+    MakeMesh(PrimitiveMesh::Sphere, {0, 1.5f, 0}, {0, 1, 0, 1}, "Unlit");
+    RenderFrame();
+    EXPECT_TRUE(IsBlack(At(glm::vec2(camera.WorldToScreenPoint({-1.5f, 0, 0})))));
+    EXPECT_TRUE(IsBlack(At(glm::vec2(camera.WorldToScreenPoint({1.5f, 0, 0})))));
+    EXPECT_TRUE(IsGreen(At(glm::vec2(camera.WorldToScreenPoint({0, 1.5f, 0})))));
+    EXPECT_EQ(renderer->Stats().MeshesDrawn, 1);
+    EXPECT_EQ(renderer->Stats().MeshesCulled, 1);
+}
+
+TEST_F(SceneRender, NearerObjectHidesFartherOne) {
+    const Camera& camera = MakeCamera({0, 0, -8}, {0, 0, 0});
+    MakeMesh(PrimitiveMesh::Cube, {0, 0, 2}, {1, 0, 0, 1}, "Unlit", glm::vec3(2.0f));
+    MakeMesh(PrimitiveMesh::Sphere, {0, 0, -1}, {0, 0, 1, 1}, "Unlit");
+    RenderFrame();
+    EXPECT_TRUE(IsBlue(At(glm::vec2(camera.WorldToScreenPoint({0, 0, -1})))));
+    EXPECT_TRUE(IsRed(At(glm::vec2(camera.WorldToScreenPoint({0.8f, 0.8f, 1})))));
+}
+
+TEST_F(SceneRender, ObjectCastsShadowOnTheFloor) {
+    const Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0}, {0.3f, 0.3f, 0.3f, 1});
+    MakeLight({0, -1, 0}, glm::vec3(0.2f));  // straight down
+    MakeMesh(PrimitiveMesh::Plane, {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    MakeMesh(PrimitiveMesh::Cube, {0, 2.0f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    RenderFrame();
+    // Under the raised cube the floor is in shadow; off to the side it is lit.
+    const Rgb under = At(glm::vec2(camera.WorldToScreenPoint({0, 0, -0.2f})));
+    const Rgb aside = At(glm::vec2(camera.WorldToScreenPoint({2.5f, 0, -0.2f})));
+    EXPECT_LT(Brightness(under) + 150, Brightness(aside));
+    EXPECT_GT(renderer->Stats().ShadowCasters, 0);
+}
+
+TEST_F(SceneRender, NoCameraShowsOnlyTheBackground) {
+    MakeMesh(PrimitiveMesh::Cube, {0, 0, 0}, {1, 0, 0, 1}, "Unlit");
+    RenderFrame();
+    EXPECT_FALSE(renderer->Stats().HasCamera);
+    EXPECT_EQ(renderer->Stats().MeshesDrawn, 0);
+}
+
+}  // namespace
+}  // namespace Platform::RenderTesting

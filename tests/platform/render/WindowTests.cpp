@@ -1,0 +1,225 @@
+// The window, its events and the windowed loop, under a real (virtual) display.
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "platform/window/RunWindowed.h"
+#include "tests/platform/render/RenderFixture.h"
+
+namespace Platform::RenderTesting {
+namespace {
+
+TEST(WindowWithoutDisplay, OpeningFailsWithOneMessageNamingHeadless) {
+    NoDisplay none;
+    Window window;
+    WindowOptions options;
+    std::string error;
+    EXPECT_FALSE(window.Open(options, error));
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(error,
+              "zombie-clinic: no display available (DISPLAY is not set); run with --headless to play without a window");
+    std::string early;
+    EXPECT_FALSE(Window::DisplayAvailable("zombie-clinic", early));
+    EXPECT_EQ(early, error);
+
+    // The loop reports the same single line and a failing exit code.
+    Runtime runtime;
+    testing::internal::CaptureStderr();
+    const int result = RunWindowed(runtime, options);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(printed, error + "\n");
+}
+
+// A display that is named but cannot be reached fails too, rather than running
+// on in an invisible off-screen window.
+TEST(WindowWithoutDisplay, UnreachableDisplayFailsWithTheHeadlessHint) {
+    NoDisplay none;
+    setenv("DISPLAY", ":4711", 1);
+    Window window;
+    WindowOptions options;
+    std::string error;
+    EXPECT_FALSE(window.Open(options, error));
+    EXPECT_EQ(error.find("zombie-clinic: cannot open a window on display :4711 ("), 0u) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+class WindowEvents : public RenderFixture {
+protected:
+    // Mouse events as SDL delivers them: window units from the top left.
+    void PushButton(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        event.button.which = 0;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    // Events, then one runtime frame with the window's pointer sample.
+    void Frame() {
+        window.PollEvents();
+        runtime->input().SetSample(window.Pointer().Next());
+        runtime->Frame(1.0f / 60.0f);
+    }
+};
+
+// A click whose down and up arrive between two frames is still a down frame
+// followed by an up frame, at the click's place in screen points.
+TEST_F(WindowEvents, ClickWithinOneFrameGivesDownThenUp) {
+    Frame();
+    PushButton(SDL_MOUSEBUTTONDOWN, 20, 30);
+    PushButton(SDL_MOUSEBUTTONUP, 20, 30);
+    Frame();
+    const Input& input = runtime->input();
+    EXPECT_TRUE(input.PointerDown());
+    EXPECT_TRUE(input.PointerHeld());
+    const glm::ivec2 drawable = window.DrawableSize();
+    const glm::ivec2 size = window.WindowSize();
+    const float sx = static_cast<float>(drawable.x) / static_cast<float>(size.x);
+    const float sy = static_cast<float>(drawable.y) / static_cast<float>(size.y);
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 20.5f * sx);
+    EXPECT_FLOAT_EQ(input.PointerPosition().y, static_cast<float>(drawable.y) - 30.5f * sy);
+    Frame();
+    EXPECT_TRUE(input.PointerUp());
+    EXPECT_FALSE(input.PointerHeld());
+    Frame();
+    EXPECT_FALSE(input.PointerUp());
+}
+
+// The first finger is the pointer; a second finger neither presses nor releases it.
+TEST_F(WindowEvents, OnlyTheFirstFingerDrivesThePointer) {
+    PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
+    PushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    Frame();
+    const Input& input = runtime->input();
+    const glm::ivec2 drawable = window.DrawableSize();
+    EXPECT_TRUE(input.PointerDown());
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 0.25f * static_cast<float>(drawable.x));
+    EXPECT_FLOAT_EQ(input.PointerPosition().y, 0.25f * static_cast<float>(drawable.y));
+    PushFinger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+    Frame();
+    EXPECT_TRUE(input.PointerHeld());
+    PushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    PushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    Frame();
+    EXPECT_TRUE(input.PointerUp());
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 0.5f * static_cast<float>(drawable.x));
+}
+
+TEST_F(WindowEvents, CloseAndMinimiseAreTracked) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&event);
+    window.PollEvents();
+    EXPECT_TRUE(window.IsMinimised());
+    event.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&event);
+    window.PollEvents();
+    EXPECT_FALSE(window.IsMinimised());
+    EXPECT_FALSE(window.CloseRequested());
+    event = SDL_Event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    window.PollEvents();
+    EXPECT_TRUE(window.CloseRequested());
+}
+
+// The loop opens its own window; the fixture's stays open beside it only to keep
+// the display and its GL driver loaded for the whole test.
+using WindowedLoop = RenderFixture;
+
+TEST_F(WindowEvents, F11TogglesFullscreen) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_F11;
+    ASSERT_FALSE(window.IsFullscreen());
+    SDL_PushEvent(&event);
+    window.PollEvents();
+    EXPECT_TRUE(window.IsFullscreen());
+    event.key.repeat = 1;  // a held key does not flicker between the two
+    SDL_PushEvent(&event);
+    window.PollEvents();
+    EXPECT_TRUE(window.IsFullscreen());
+    event.key.repeat = 0;
+    SDL_PushEvent(&event);
+    window.PollEvents();
+    EXPECT_FALSE(window.IsFullscreen());
+}
+
+// The whole loop: N frames at the window's drawable size, then the last frame as PNG.
+TEST_F(WindowedLoop, RunsTheFramesAndWritesTheScreenshot) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("render_tests_" + std::to_string(::getpid()) + ".png");
+    DropRuntime();  // one runtime at a time
+    Runtime loop;
+    loop.AddModule<UiModule>();
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<Image>().color = {0, 1, 0, 1};  // the whole screen green
+    WindowOptions options;
+    options.Width = 200;
+    options.Height = 300;
+    options.Hidden = true;
+    options.Vsync = false;
+    options.Frames = 3;
+    options.Screenshot = file;
+    WindowedReport report;
+    ASSERT_EQ(RunWindowed(loop, options, &report), 0);
+    EXPECT_EQ(report.Frames, 3);
+    EXPECT_EQ(loop.FrameCount(), 3);
+    EXPECT_EQ(loop.input().ScreenWidth(), report.DrawableWidth);
+    EXPECT_EQ(loop.input().ScreenHeight(), report.DrawableHeight);
+    EXPECT_GT(report.SecondsToFirstFrame, 0.0);
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* png = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(width, report.DrawableWidth);
+    EXPECT_EQ(height, report.DrawableHeight);
+    EXPECT_TRUE(IsGreen({png[0], png[1], png[2]}));
+    stbi_image_free(png);
+    std::filesystem::remove(file);
+
+    // The loop added the renderer and shut it down with its window: a later
+    // frame of the same runtime must not touch the dead context.
+    const Renderer* added = loop.FindModule<Renderer>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->IsReady());
+    loop.Frame(1.0f / 60.0f);
+}
+
+TEST_F(WindowedLoop, UnwritableScreenshotFails) {
+    DropRuntime();
+    Runtime loop;
+    WindowOptions options;
+    options.Width = 64;
+    options.Height = 64;
+    options.Hidden = true;
+    options.Frames = 1;
+    options.Screenshot = "/nonexistent-dir/shot.png";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWindowed(loop, options), 2);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("screenshot"), std::string::npos) << printed;
+}
+
+}  // namespace
+}  // namespace Platform::RenderTesting
