@@ -10,6 +10,7 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessRunner.h"
 #include "app/RegisterGame.h"
+#include "app/WindowedRunner.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ bool HasDisplay() {
 // Modes that are parsed and checked but whose runners are not built yet: they
 // refuse rather than pretend to have run.
 const char* UnavailableMode(const App::AppOptions& options) {
-    if (!options.Screenshot.empty()) return "--screenshot";
+    if (!options.Headless && !options.Script.empty()) return "--script in the window (use --headless)";
+    if (!options.Headless && options.AutoplayDays) return "--autoplay in the window (use --headless)";
     return nullptr;
 }
 
@@ -43,12 +45,14 @@ int main(int argc, char** argv) {
     }
     const App::AppOptions& options = parsed.Options;
     if (options.CheckContent) return App::CheckContentCommand(options);
+    if (options.Headless && !options.Screenshot.empty())
+        return Refuse("--screenshot needs the window: it does not go with --headless");
     if (const char* mode = UnavailableMode(options)) return Refuse(std::string(mode) + " is not available yet");
     if (!options.Headless) {
         if (!HasDisplay()) {
             return Refuse("no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run without a window");
         }
-        return Refuse("the windowed game is not built yet; use --headless");
+        return App::RunWindowedGame(options);
     }
     return App::RunHeadless(options);
 }

@@ -54,11 +54,19 @@ void AutoPlayer::BeginVisit() {
     _pointer.Cancel();
     _current = Choose();
     if (_current) _current->Begin(_context);
+    const auto* placeholder = dynamic_cast<const PlaceholderStrategy*>(_current);
+    const bool standIn = placeholder && placeholder->StandIn();
+    if (standIn && !std::binary_search(_standIns.begin(), _standIns.end(), _visitScene))
+        _standIns.insert(std::upper_bound(_standIns.begin(), _standIns.end(), _visitScene), _visitScene);
     if (_visitScene == OfficeSceneIndex && (!_current || _current->Name() != "office")) {
         // The day's operations and pay are done; there is nothing to buy with yet.
         _context.Note("office not built yet: nothing bought");
-        _visitCountedDay = true;
-        ++_daysPlayed;
+        // A stand-in office is left through its button like the real one, so its day
+        // counts when the visit ends; a bare placeholder has no way out.
+        if (!standIn) {
+            _visitCountedDay = true;
+            ++_daysPlayed;
+        }
     }
 }
 
@@ -147,6 +155,8 @@ Json AutoPlayer::Summarise(bool completed, const std::string& stopped) const {
     Json names = Json::object();
     for (const auto& [index, name] : _sceneNames) names[std::to_string(index)] = name;
     out["sceneNames"] = std::move(names);
+    // Scenes only passed through their stand-in's button: never played operations.
+    out["standIns"] = _standIns;
     out["money"] = Platform::Prefs::GetInt("Money");
     Json upgrades = SnapshotSections::Read("upgrades");
     if (upgrades.is_null()) {

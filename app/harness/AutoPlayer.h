@@ -1,11 +1,13 @@
 #pragma once
 // The built-in player (--autoplay DAYS): plays whole days through the pointer
 // only, one strategy per kind of scene, and reports what happened as one JSON
-// summary: days played, scenes in the order visited, money, upgrade levels,
-// errors logged, notes, and frames and game seconds per operation.
+// summary: days played, scenes in the order visited, the scenes that were only
+// stand-ins, money, upgrade levels, errors logged, notes, and frames and game
+// seconds per operation.
 //
-// A day counts once its office visit is over: left through the next-day button,
-// or reached, when the office scene has nothing to play yet. The player gives up
+// A day counts once its office visit is over: left through the next-day button
+// (or a stand-in office's continue button), or reached, when the office scene
+// has nothing to play and no way out. The player gives up
 // (exit code 1) when a strategy is stuck or a visit takes longer than
 // visitLimitSeconds; it stops (exit code 0) at the run's frame limit.
 
@@ -62,6 +64,7 @@ private:
     bool _visitOpen = false;
     int _daysPlayed = 0;
     std::vector<int> _scenes;
+    std::vector<int> _standIns;  // build indices visited as stand-ins, ascending
     std::map<int, std::string> _sceneNames;
     std::map<std::string, Figures> _figures;
     std::uint64_t _errorsFrom = 0;

@@ -1,6 +1,7 @@
 // Runs the built zombie-clinic as a child process: exit codes and what it
 // prints are main()'s business, not the parser's.
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -141,23 +142,31 @@ TEST_F(ExecutableTest, WindowedRefusesWithAReasonAndExitsTwo) {
               "zombie-clinic: no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run "
               "without a window\n");
 
-    const RunResult withDisplay = Run({}, {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", ""}});
-    EXPECT_EQ(withDisplay.ExitCode, 2);
-    EXPECT_EQ(withDisplay.Err, "zombie-clinic: the windowed game is not built yet; use --headless\n");
+    // A display that cannot be reached: the game's last word points to --headless
+    // (the sound libraries may have printed lines of their own before it).
+    const RunResult unreachable = Run({}, {{"DISPLAY", ":4711"}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(unreachable.ExitCode, 2);
+    const std::string last = unreachable.Err.substr(unreachable.Err.rfind('\n', unreachable.Err.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("zombie-clinic: ", 0), 0u) << unreachable.Err;
+    EXPECT_NE(last.find("--headless"), std::string::npos) << unreachable.Err;
 }
 
 TEST_F(ExecutableTest, ModesWithoutTheirRunnerRefuseInsteadOfPretending) {
+    const std::string script = (_dir / "day.script").string();
+    std::ofstream(script) << "quit\n";
     const struct {
         std::vector<std::string> args;
-        const char* mode;
+        const char* message;
     } cases[] = {
-        {{"--headless", "--screenshot", (_dir / "shot.png").string()}, "--screenshot"},
+        {{"--headless", "--screenshot", (_dir / "shot.png").string()},
+         "zombie-clinic: --screenshot needs the window: it does not go with --headless\n"},
+        {{"--script", script}, "zombie-clinic: --script in the window (use --headless) is not available yet\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        const RunResult r = Run(c.args);
+        SCOPED_TRACE(c.message);
+        const RunResult r = Run(c.args, {{"DISPLAY", ":4711"}});
         EXPECT_EQ(r.ExitCode, 2);
-        EXPECT_EQ(r.Err, std::string("zombie-clinic: ") + c.mode + " is not available yet\n");
+        EXPECT_EQ(r.Err, c.message);
     }
     EXPECT_FALSE(fs::exists(_dir / "shot.png"));
 }
