@@ -10,10 +10,12 @@
 #include "app/HeadlessRunner.h"
 #include "app/RegisterGame.h"
 #include "platform/audio/OpenAlBackend.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
+#include "platform/window/ControllerRumble.h"
 #include "platform/window/RunWindowed.h"
 #include "platform/window/Window.h"
 
@@ -49,6 +51,12 @@ int RunWindowedGame(const AppOptions& options) {
         return ExitContentFailed;
     }
     runtime.Scenes().LoadSceneNow(0);
+
+    // Vibration goes to a game controller's rumble where one is attached.
+    if (auto rumble = Platform::ControllerRumble::Open()) Platform::Haptics::SetOutput(std::move(rumble));
+    struct HapticsRelease {
+        ~HapticsRelease() { Platform::Haptics::SetOutput(nullptr); }
+    } hapticsRelease;
 
     Platform::WindowOptions window;
     window.Width = options.Width.value_or(WindowedWidth);
