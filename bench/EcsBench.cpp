@@ -10,32 +10,16 @@
 
 #include "platform/ecs/Systems.h"
 #include "platform/ecs/World.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// None of these is inlined, so that the compiler never pairs a new-expression with a
-// bare free() and warns about a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -192,13 +176,13 @@ struct PlainPipeline {
 void BM_EcsPipeline(benchmark::State& state) {
     Pipeline pipeline;
     for (int i = 0; i < 10; ++i) pipeline.systems.Run();
-    long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (auto _ : state) {
         pipeline.systems.Run();
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_run"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_EcsPipeline);
 
@@ -259,9 +243,9 @@ BENCHMARK(BM_PlainLoopTwoKinds);
 long SteadyStateAllocations(int frames) {
     Pipeline pipeline;
     for (int i = 0; i < 10; ++i) pipeline.systems.Run();
-    long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (int i = 0; i < frames; ++i) pipeline.systems.Run();
-    return allocations.load() - before;
+    return allocations.Count();
 }
 
 struct Pair {

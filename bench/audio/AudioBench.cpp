@@ -12,13 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -28,20 +25,7 @@
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/scene/Runtime.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// None of these is inlined, so that the compiler never pairs a new-expression with a
-// bare free() and warns about a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -143,9 +127,9 @@ void PrintSummary() {
         std::printf("\n");
     }
     Scene steady(Load::StereoPitched, Recording());
-    const long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (int f = 0; f < 1000; ++f) steady.audio->Advance(FrameTime);
-    std::printf("  heap allocations in 1000 steady-state audio frames: %ld\n", allocations.load() - before);
+    std::printf("  heap allocations in 1000 steady-state audio frames: %ld\n", allocations.Count());
 }
 
 }  // namespace

@@ -11,11 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -24,26 +21,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Runtime.h"
 #include "platform/time/Time.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Not inlined, so that the compiler never pairs a new-expression with a bare free().
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -200,9 +178,9 @@ Timing Measure(Runtime& runtime, int batches, int framesPerBatch) {
 }
 
 long AllocationsOver(Runtime& runtime, int frames) {
-    const long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (int f = 0; f < frames; ++f) runtime.Frame(FrameTime);
-    return allocations.load() - before;
+    return allocations.Count();
 }
 
 void PrintSummary() {
@@ -220,10 +198,10 @@ void PrintSummary() {
                     Frames, static_cast<double>(allocs) / Frames);
         // A frame that spawns does allocate: proof that the counter sees the core's allocations.
         const GameObject& tpl = MakeSpawnTemplate(rig.runtime);
-        const long before = allocations.load();
+        const TestSupport::CountAllocations allocations;
         for (int f = 0; f < 100; ++f) SpawnFrame(rig.runtime, tpl);
         std::printf("  for comparison, a frame that spawns and destroys a 5-object template: %.1f allocations\n",
-                    static_cast<double>(allocations.load() - before) / 100.0);
+                    static_cast<double>(allocations.Count()) / 100.0);
     }
     {
         Runtime runtime;

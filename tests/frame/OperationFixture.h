@@ -49,28 +49,14 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
 #include "shell/SceneComponents/AnalyticsManager.h"
+#include "tests/support/LogCapture.h"
 
 namespace FrameTest {
 
 namespace fs = std::filesystem;
 using Platform::GameObject;
 
-// Error lines logged while it lives.
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        _sink = Platform::Log::AddSink([this](Platform::LogLevel level, std::string_view line) {
-            if (level == Platform::LogLevel::Error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorCapture() { Platform::Log::RemoveSink(_sink); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    int _sink;
-};
+using ErrorCapture = TestSupport::LogCapture;  // the error lines logged while it lives
 
 // The object behind a pointer or handle the test knows is there; throws otherwise
 // (which also tells the compiler it is not null).

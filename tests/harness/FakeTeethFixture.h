@@ -21,6 +21,7 @@
 
 #include "app/harness/AutoPlayer.h"
 #include "app/harness/FieldReflection.h"
+#include "tests/harness/ListedReflection.h"
 #include "app/harness/Session.h"
 #include "platform/ecs/World.h"
 #include "platform/log/Log.h"
@@ -216,23 +217,9 @@ private:
     double _completedAt = 0.0;
 };
 
-class Reflection final : public App::Harness::FieldReflection {
+class Reflection final : public HarnessTest::ListedReflection {
 public:
     std::string_view RegisteredName(const Component&) const override { return {}; }
-    bool HasReference(const Component& component, std::string_view path) const override {
-        std::vector<App::Harness::FieldReference> fields;
-        References(component, fields);
-        for (const auto& field : fields)
-            if (field.path == path) return true;
-        return false;
-    }
-    Object* Reference(const Component& component, std::string_view path) const override {
-        std::vector<App::Harness::FieldReference> fields;
-        References(component, fields);
-        for (const auto& field : fields)
-            if (field.path == path) return field.target;
-        return nullptr;
-    }
     void References(const Component& component, std::vector<App::Harness::FieldReference>& out) const override {
         if (const auto* hud = dynamic_cast<const SceneComponents::EmitterUc*>(&component)) {
             out.push_back({"chooseThisButton", hud->chooseThisButton.Get()});

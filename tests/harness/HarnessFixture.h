@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/harness/FieldReflection.h"
+#include "tests/harness/ListedReflection.h"
 #include "app/harness/ScriptParser.h"
 #include "app/harness/ScriptRunner.h"
 #include "app/harness/Session.h"
@@ -162,25 +163,11 @@ public:
 };
 
 // Field access for the test types, standing in for the content registry.
-class TestReflection final : public App::Harness::FieldReflection {
+class TestReflection final : public HarnessTest::ListedReflection {
 public:
     std::string_view RegisteredName(const Component& component) const override {
         if (dynamic_cast<const EmitterUc*>(&component)) return "Test.Hud.EmitterUc";
         return {};
-    }
-    bool HasReference(const Component& component, std::string_view path) const override {
-        std::vector<App::Harness::FieldReference> fields;
-        References(component, fields);
-        for (const auto& field : fields)
-            if (field.path == path) return true;
-        return false;
-    }
-    Object* Reference(const Component& component, std::string_view path) const override {
-        std::vector<App::Harness::FieldReference> fields;
-        References(component, fields);
-        for (const auto& field : fields)
-            if (field.path == path) return field.target;
-        return nullptr;
     }
     void References(const Component& component, std::vector<App::Harness::FieldReference>& out) const override {
         if (const auto* hud = dynamic_cast<const EmitterUc*>(&component)) {

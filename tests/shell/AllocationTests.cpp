@@ -1,13 +1,10 @@
 // Scenes ask the shell services for their state every frame (the mute switch,
 // the day's flags, the balance): once warmed up that must not touch the heap.
-// This program replaces the global operator new so that a test can count allocations.
+// This program links the allocation counter so that a test can count allocations.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/MeshRenderer.h"
@@ -18,19 +15,7 @@
 #include "shell/SceneComponents/ShaderTest.h"
 #include "shell/SceneComponents/ZombieManager.h"
 #include "tests/shell/ShellFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Not inlined, so that the compiler never pairs a new-expression with a bare free().
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace ShellTest {
 
@@ -65,9 +50,9 @@ TEST_F(ShellAllocations, SteadyFramesAllocateNothing) {
     fader.meshRenderer = &renderer;
     Frames(10);  // every service found or created, the material's own copy made
 
-    const long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     Frames(120);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(AnalyticsManagerTest, BootReportsGameStartAndLoadsSceneOne) {
     EXPECT_EQ(AnalyticsCount("progression initialized"), 1);
     EXPECT_EQ(AnalyticsCount("activate app"), 1);
     EXPECT_EQ(AnalyticsCount("game start"), 2);  // a design event and an app event
-    EXPECT_TRUE(info.Has("SEND EVENT: game start"));
+    EXPECT_TRUE(info.HasLine("SEND EVENT: game start"));
     // The level manager exists from the boot on; the boot's analytics object went with its scene.
     LevelManager* levels = runtime->FindObjectOfType<LevelManager>();
     ASSERT_NE(levels, nullptr);
@@ -69,7 +69,7 @@ TEST_F(AnalyticsManagerTest, FailedInitialisationStaysInTheBootScene) {
     LogCapture info(LogLevel::Info);
     Boot();
     EXPECT_EQ(ActiveScene(), 0);
-    EXPECT_TRUE(info.Has("Failed to initialise the app-event analytics service"));
+    EXPECT_TRUE(info.HasLine("Failed to initialise the app-event analytics service"));
     EXPECT_EQ(AnalyticsCount("game start"), 0);
     EXPECT_EQ(AnalyticsCount("activate app"), 0);
     EXPECT_EQ(runtime->FindObjectOfType<LevelManager>(), nullptr);
@@ -117,7 +117,7 @@ TEST_F(AnalyticsManagerTest, ReportsReachBothServicesAndWriteDebugLines) {
             ASSERT_EQ(static_cast<int>(app.size()), appBefore + 1);
             EXPECT_EQ(progression.back().Value, row.level);
             EXPECT_EQ(app.back().Value, row.level);
-            EXPECT_EQ(info.Has(row.line), debug);
+            EXPECT_EQ(info.HasLine(row.line), debug);
             EXPECT_EQ(info.lines.size(), debug ? 1u : 0u);
         }
     }

@@ -24,33 +24,13 @@
 #include "platform/scene/Runtime.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/Prefs.h"
+#include "tests/support/LogCapture.h"
 
 namespace ShellTest {
 
 namespace fs = std::filesystem;
 
-// Collects the log lines of one level while it lives.
-class LogCapture {
-public:
-    explicit LogCapture(Platform::LogLevel level) {
-        _sink = Platform::Log::AddSink([this, level](Platform::LogLevel l, std::string_view line) {
-            if (l == level) lines.emplace_back(line);
-        });
-    }
-    ~LogCapture() { Platform::Log::RemoveSink(_sink); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool Has(std::string_view line) const {
-        for (const auto& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int _sink;
-};
+using TestSupport::LogCapture;
 
 class ShellFixture : public ::testing::Test {
 protected:

@@ -1,40 +1,14 @@
 // What one steady frame of the teeth scene costs: heap allocations (none wanted)
 // and time against the 16.67 ms budget of 60 Hz. This program counts every
-// allocation through a replaced global operator new.
+// allocation through the allocation counter.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "tests/teeth/TeethSceneFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return ::operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace TeethTest {
 namespace {
@@ -43,11 +17,11 @@ class TeethFrameCost : public TeethSceneFixture {
 protected:
     // Allocations and mean milliseconds over `frames` frames.
     std::pair<long, double> Measure(int frames) {
-        const long before = allocations.load();
+        const TestSupport::CountAllocations allocations;
         const auto start = std::chrono::steady_clock::now();
         Frames(frames);
         const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-        return {allocations.load() - before, elapsed.count() / frames};
+        return {allocations.Count(), elapsed.count() / frames};
     }
     void Report(const char* phase, std::pair<long, double> cost) {
         std::printf("[ cost     ] teeth scene, %s: %.4f ms per frame (%.2f%% of 16.67 ms), %ld allocations in 120 frames\n",

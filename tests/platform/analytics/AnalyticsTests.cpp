@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -33,22 +34,7 @@ public:
     }
 };
 
-// Collects log lines of one level while it lives.
-class LogCapture {
-public:
-    explicit LogCapture(LogLevel level) {
-        _sink = Log::AddSink([this, level](LogLevel l, std::string_view line) {
-            if (l == level) lines.emplace_back(line);
-        });
-    }
-    ~LogCapture() { Log::RemoveSink(_sink); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    int _sink;
-};
+using TestSupport::LogCapture;
 
 class AnalyticsTest : public ::testing::Test {
 protected:

@@ -1,12 +1,9 @@
-// Steady-state animation frames must not touch the heap. This program replaces
-// the global operator new so that a test can count what a stretch of frames
+// Steady-state animation frames must not touch the heap. This program links
+// the allocation counter so that a test can count what a stretch of frames
 // allocates.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,18 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace Platform {
 namespace {
@@ -74,9 +60,9 @@ TEST(AnimationAllocation, SteadyFramesWithParameterTrafficDoNotAllocate) {
     };
     for (int n = 0; n < 400; ++n) frame(n);  // warm up: every state, transition and log slot used
 
-    const long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (int n = 400; n < 1600; ++n) frame(n);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
     EXPECT_TRUE(EventLog::Instance().Contains("animator", "HammerPrefab(Clone)->Swing"));
     EXPECT_TRUE(EventLog::Instance().Contains("animator", "HammerPrefab(Clone)->Hurt"));
 }

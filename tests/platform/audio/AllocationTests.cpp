@@ -1,25 +1,8 @@
-// Steady-state audio frames must not touch the heap. This program replaces the
-// global operator new so that a test can count what a stretch of frames allocates.
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// Steady-state audio frames must not touch the heap. This program links the
+// allocation counter so that a test can count what a stretch of frames allocates.
 
 #include "AudioFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// None of these is inlined, so that the compiler never pairs a new-expression with a
-// bare free() and warns about a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -42,7 +25,7 @@ TEST_F(AudioAllocation, SteadyFramesOfSixteenSourcesAllocateNothing) {
         sources.push_back(&source);
     }
     Frames(10);  // warm up: starts are behind us
-    const long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (int frame = 0; frame < 120; ++frame) {
         // What the game does every frame: volume ramps, pitch ramps, the mute switch.
         for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -53,7 +36,7 @@ TEST_F(AudioAllocation, SteadyFramesOfSixteenSourcesAllocateNothing) {
         }
         runtime.Frame(Frame);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
     for (AudioSource* source : sources) EXPECT_TRUE(source->isPlaying());
 }
 

@@ -13,33 +13,13 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 namespace CoreTest {
 
 using namespace Platform;
 
-// Collects the lines logged as errors while it lives.
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        _sink = Log::AddSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorCapture() { Log::RemoveSink(_sink); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-
-    bool Has(std::string_view text) const {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int _sink;
-};
+using ErrorCapture = TestSupport::LogCapture;  // the error lines logged while it lives
 
 // Writes "<label>.<Hook>" to a journal, counts its hooks and runs optional actions.
 class Probe : public Cloneable<Probe, Behaviour> {

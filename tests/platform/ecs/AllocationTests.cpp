@@ -1,28 +1,11 @@
-// Steady-state frames must not touch the heap. This program replaces the global
-// operator new so that a test can count what a stretch of frames allocates.
+// Steady-state frames must not touch the heap. This program links the allocation
+// counter so that a test can count what a stretch of frames allocates.
 
 #include "platform/ecs/Systems.h"
 #include "platform/ecs/World.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// None of these is inlined, so that the compiler never pairs a new-expression with a
-// bare free() and warns about a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace Platform::Ecs {
 namespace {
@@ -103,16 +86,16 @@ TEST(EcsSteadyState, RunningThePipelineAllocatesNothing) {
     systems.Init();
     for (int frame = 0; frame < 10; ++frame) systems.Run();  // warm up
 
-    long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     for (int frame = 0; frame < 1000; ++frame) systems.Run();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
     EXPECT_EQ(world.Filter<Body>().Count(), 200u);
 }
 
 TEST(EcsSteadyState, CounterSeesAllocations) {
-    long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     void* memory = ::operator new(16);  // a direct call, which the compiler may not elide
-    EXPECT_EQ(allocations.load() - before, 1);
+    EXPECT_EQ(allocations.Count(), 1);
     ::operator delete(memory);
 }
 

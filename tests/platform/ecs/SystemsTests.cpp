@@ -1,6 +1,7 @@
 #include "platform/ecs/Systems.h"
 #include "platform/ecs/World.h"
 #include "platform/log/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,7 @@ struct TeethData {
 };
 struct CompletedEvent {};
 
-// Collects the lines logged as errors while it lives.
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        _sink = Log::AddSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorCapture() { Log::RemoveSink(_sink); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    int _sink;
-};
+using ErrorCapture = TestSupport::LogCapture;  // the error lines logged while it lives
 
 // Writes "<name>.<step>" to a shared journal.
 class Recorder : public System {

@@ -21,6 +21,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 namespace PhysicsTest {
 
@@ -59,26 +60,7 @@ private:
     }
 };
 
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        _sink = Log::AddSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorCapture() { Log::RemoveSink(_sink); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    bool Has(std::string_view text) const {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int _sink;
-};
+using ErrorCapture = TestSupport::LogCapture;  // the error lines logged while it lives
 
 class PhysicsFixture : public ::testing::Test {
 protected:

@@ -1,28 +1,13 @@
 // The HUD step runs every frame and must not touch the heap once warmed up. This
-// program replaces the global operator new so that a test can count allocations.
+// program links the allocation counter so that a test can count allocations.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "tests/platform/ui/UiFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Not inlined, so that the compiler never pairs a new-expression with a bare free().
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace Platform::UiTesting {
 namespace {
@@ -69,9 +54,9 @@ TEST_F(HudAllocations, SteadyFramesAllocateNothing) {
     runFrames();  // warm-up
     ASSERT_EQ(items.size(), 30u);  // 12 buttons with labels, 6 marks
 
-    const long before = allocations.load();
+    const TestSupport::CountAllocations allocations;
     runFrames();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
     EXPECT_EQ(clicks, 0);
 }
 
