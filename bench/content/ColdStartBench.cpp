@@ -1,0 +1,164 @@
+// The cold start: what the player waits for between launching the game and the
+// first operation being on the screen. Phases, each timed once in a fresh
+// process (the figure that matters) and then again warm:
+//   types    registering the game's types and resource makers (once per process)
+//   content  loading and checking every content file (sounds and pictures are
+//            synthesised here)
+//   scene    the boot scene, frames until it has loaded the first operation, and
+//            that scene's first frame (Awake and Start of every object)
+// Prints each phase and their sum as shares of the 200 ms goal, and the peak
+// resident memory after each phase. With --repeat N the content load alone is
+// then made N times more (a fresh runtime each) and its median printed.
+//
+//   content_bench [--content DIR] [--repeat N]
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/EngineModules.h"
+#include "app/RegisterGame.h"
+#include "platform/audio/RecordingBackend.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/Prefs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double GoalMs = 200.0;
+constexpr int FirstOperation = 1;
+constexpr int MaxBootFrames = 600;
+constexpr float FrameTime = 1.0f / 60.0f;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long PeakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Phases {
+    double types = 0.0;
+    double content = 0.0;
+    double scene = 0.0;
+    long peakAfterContentKb = 0;
+    long peakAfterSceneKb = 0;
+    int bootFrames = 0;
+    std::size_t objects = 0;
+    double Total() const { return types + content + scene; }
+};
+
+// One start from nothing to the first operation's first frame. False when the
+// content does not load or the boot scene never reaches the operation.
+bool StartOnce(const App::AppOptions& options, Phases& out, bool contentOnly = false) {
+    Platform::Runtime runtime;
+    runtime.input().SetScreenSize(1080, 1920);
+    Platform::RecordingOptions recording;
+    recording.KeepSeconds = 0.0;
+    App::AddEngineModules(runtime, std::make_unique<Platform::RecordingBackend>(recording));
+
+    Clock::time_point start = Clock::now();
+    App::RegisterGameTypes();
+    out.types = MsSince(start);
+
+    start = Clock::now();
+    std::vector<std::string> faults;
+    std::unique_ptr<Platform::Content::ContentLibrary> content = App::RegisterGame(runtime, options, faults);
+    out.content = MsSince(start);
+    out.peakAfterContentKb = PeakKb();
+    if (!content) {
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        return false;
+    }
+    if (contentOnly) return true;
+
+    start = Clock::now();
+    runtime.Scenes().LoadSceneNow(0);
+    int frames = 0;
+    while (runtime.Scenes().ActiveBuildIndex() != FirstOperation && frames < MaxBootFrames) {
+        runtime.Frame(FrameTime);
+        ++frames;
+    }
+    runtime.Frame(FrameTime);  // the operation's Awake and Start
+    out.scene = MsSince(start);
+    out.peakAfterSceneKb = PeakKb();
+    out.bootFrames = frames;
+    out.objects = 0;
+    for (const auto& object : runtime.Objects())
+        if (object) ++out.objects;
+    if (runtime.Scenes().ActiveBuildIndex() != FirstOperation) {
+        std::fprintf(stderr, "content_bench: the boot scene did not load scene %d in %d frames\n", FirstOperation,
+                     MaxBootFrames);
+        return false;
+    }
+    return true;
+}
+
+double Share(double ms) { return 100.0 * ms / GoalMs; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    App::AppOptions options;
+    int repeat = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--content" && i + 1 < argc) {
+            options.ContentDir = argv[++i];
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            repeat = std::max(0, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: content_bench [--content DIR] [--repeat N]\n");
+            return 2;
+        }
+    }
+    // Saved data and analytics files go to a folder of their own.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zc-content-bench";
+    std::filesystem::remove_all(data);
+    Platform::SetDataFolderOverride(data.string());
+    Platform::PersistentStore store;  // in memory: the bench saves nothing
+    Platform::Prefs::Use(&store);
+
+    const long baseKb = PeakKb();
+    Phases cold;
+    if (!StartOnce(options, cold)) return 1;
+
+    std::vector<double> loads;
+    for (int i = 0; i < repeat; ++i) {
+        Phases run;
+        if (!StartOnce(options, run, true)) return 1;
+        loads.push_back(run.content);
+    }
+    Platform::Prefs::Use(nullptr);
+
+    std::printf("cold start (goal %.0f ms), content %s\n", GoalMs, App::ContentRoot(options).c_str());
+    std::printf("  types    %8.2f ms  %5.1f %%\n", cold.types, Share(cold.types));
+    std::printf("  content  %8.2f ms  %5.1f %%\n", cold.content, Share(cold.content));
+    std::printf("  scene    %8.2f ms  %5.1f %%  (%d boot frames, %zu objects live)\n", cold.scene, Share(cold.scene),
+                cold.bootFrames, cold.objects);
+    std::printf("  total    %8.2f ms  %5.1f %%\n", cold.Total(), Share(cold.Total()));
+    std::printf("peak resident: %ld kB before, %ld kB after the content, %ld kB after the first scene\n", baseKb,
+                cold.peakAfterContentKb, cold.peakAfterSceneKb);
+    if (!loads.empty()) {
+        std::sort(loads.begin(), loads.end());
+        std::printf("content load again (median of %zu): %.2f ms, %.1f %%; peak resident after %ld kB\n", loads.size(),
+                    loads[loads.size() / 2], Share(loads[loads.size() / 2]), PeakKb());
+    }
+    return 0;
+}
