@@ -107,7 +107,7 @@ const OptionSpec OptionTable[] = {
          o.Frames = *parsed;
          return std::nullopt;
      }},
-    {"--dt", "SECONDS", "headless frame time (default 1/60)",
+    {"--dt", "SECONDS", "frame time of a script, the player or a headless run (default 1/60)",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseNumber(v);
          // Checked again as a float: a tiny double would round to a zero frame time.
@@ -151,7 +151,7 @@ const OptionSpec OptionTable[] = {
      true},
     {"--screenshot", "FILE", "windowed: write the last frame to FILE as PNG",
      [](AppOptions& o, std::string_view v) { return StoreOutputFile(o.Screenshot, v); }},
-    {"--script", "FILE", "run the script FILE (with --headless)",
+    {"--script", "FILE", "run the script FILE (shown in the window, or with --headless)",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          if (auto fault = StorePath(o.Script, "a file", v)) return fault;
          std::error_code error;

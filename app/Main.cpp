@@ -1,5 +1,4 @@
-// zombie-clinic: the command line, then the headless runner (the windowed game
-// comes with the renderer).
+// zombie-clinic: the command line, then the windowed game or the headless runner.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +24,6 @@ bool HasDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-// Modes that are parsed and checked but whose runners are not built yet: they
-// refuse rather than pretend to have run.
-const char* UnavailableMode(const App::AppOptions& options) {
-    if (!options.Headless && !options.Script.empty()) return "--script in the window (use --headless)";
-    if (!options.Headless && options.AutoplayDays) return "--autoplay in the window (use --headless)";
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +38,6 @@ int main(int argc, char** argv) {
     if (options.CheckContent) return App::CheckContentCommand(options);
     if (options.Headless && !options.Screenshot.empty())
         return Refuse("--screenshot needs the window: it does not go with --headless");
-    if (const char* mode = UnavailableMode(options)) return Refuse(std::string(mode) + " is not available yet");
     if (!options.Headless) {
         if (!HasDisplay()) {
             return Refuse("no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run without a window");

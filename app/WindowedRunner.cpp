@@ -9,8 +9,10 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessRunner.h"
 #include "app/RegisterGame.h"
+#include "app/harness/HeadlessModes.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
@@ -18,8 +20,51 @@
 #include "platform/window/ControllerRumble.h"
 #include "platform/window/RunWindowed.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowSession.h"
 
 namespace App {
+namespace {
+
+std::string Describe(const Platform::WindowedReport& report) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "windowed run: %lld frames at %dx%d (%d samples) on %s; first frame after %.3f s; "
+                  "%.3f ms a frame, %.3f ms of it rendering",
+                  static_cast<long long>(report.Frames), report.DrawableWidth, report.DrawableHeight,
+                  report.MsaaSamples, report.Device.c_str(), report.SecondsToFirstFrame,
+                  report.AverageFrameMilliseconds, report.AverageRenderMilliseconds);
+    return line;
+}
+
+// A script or the built-in player in the window: the harness runs the frames
+// with its fixed frame time and its own pointer, exactly as headless; the
+// window only shows each frame. Real mouse input is not read.
+int RunHarnessInWindow(Platform::Runtime& runtime, const AppOptions& options, const Platform::WindowOptions& window) {
+    Platform::WindowSession session(runtime);
+    std::string error;
+    if (!session.Open(window, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return ExitBadUsage;
+    }
+    bool closed = false;
+    const int code = Harness::RunHeadlessMode(runtime, options, [&session, &closed] {
+        session.Present();
+        session.PumpEvents();
+        closed = session.CloseRequested();
+        return !closed;
+    });
+    if (closed) Platform::Log::Info("the window was closed: the run stops there");
+    if (!options.Screenshot.empty()) {
+        if (!session.WriteScreenshot(options.Screenshot, error)) {
+            std::fprintf(stderr, "zombie-clinic: screenshot: %s\n", error.c_str());
+            return code == ExitDone ? ExitBadUsage : code;
+        }
+        Platform::Log::Info("screenshot written to " + options.Screenshot.string());
+    }
+    return code;
+}
+
+}  // namespace
 
 int RunWindowedGame(const AppOptions& options) {
     std::string error;
@@ -29,7 +74,9 @@ int RunWindowedGame(const AppOptions& options) {
         return ExitBadUsage;
     }
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
-    if (options.Seed) Platform::Random::Seed(*options.Seed);
+    // A script or the player runs as it does headless, the seed included.
+    const bool harness = !options.Script.empty() || options.AutoplayDays.has_value();
+    if (options.Seed || harness) Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
 
     // Money and upgrades: every write is committed before the game goes on, so
     // closing the window (or a crash) loses nothing.
@@ -63,7 +110,11 @@ int RunWindowedGame(const AppOptions& options) {
     window.Height = options.Height.value_or(WindowedHeight);
     window.Frames = options.Frames;
     window.Screenshot = options.Screenshot;
-    return Platform::RunWindowed(runtime, window);
+    if (harness) return RunHarnessInWindow(runtime, options, window);
+    Platform::WindowedReport report;
+    const int code = Platform::RunWindowed(runtime, window, &report);
+    if (report.Frames > 0) Platform::Log::Info(Describe(report));
+    return code;
 }
 
 }  // namespace App

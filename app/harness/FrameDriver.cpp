@@ -40,6 +40,7 @@ bool FrameDriver::Step() {
         for (const Platform::LoggedEvent& event : log.Since(before))
             if (event.Kind == "scene") _sceneStart = event.Sequence;
     }
+    if (_afterFrame && !_afterFrame()) _ended = true;
     return true;
 }
 

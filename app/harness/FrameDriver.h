@@ -5,6 +5,8 @@
 // events begin in the event log.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include <glm/vec2.hpp>
 
@@ -29,7 +31,12 @@ public:
     // One frame with the current pointer. Returns false (and runs nothing) once the
     // frame limit is reached.
     bool Step();
-    bool LimitReached() const { return _frameLimit > 0 && _frames >= _frameLimit; }
+    // Also true once the after-frame hook has ended the run.
+    bool LimitReached() const { return _ended || (_frameLimit > 0 && _frames >= _frameLimit); }
+
+    // Runs after every frame (the window shows the frame and handles its events);
+    // returning false ends the run as the frame limit does (the window was closed).
+    void SetAfterFrame(std::function<bool()> afterFrame) { _afterFrame = std::move(afterFrame); }
 
     std::int64_t Frames() const { return _frames; }  // frames run by this driver
     double Seconds() const { return _seconds; }      // their frame time (unscaled)
@@ -49,6 +56,8 @@ private:
     bool _pressed = false;
     glm::vec2 _position{0.0f};
     std::uint64_t _sceneStart = 0;
+    std::function<bool()> _afterFrame;
+    bool _ended = false;
 };
 
 }  // namespace App::Harness

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "app/ExitCode.h"
 #include "app/HeadlessRunner.h"
@@ -22,7 +23,7 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str
 
 }  // namespace
 
-int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options) {
+int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::function<bool()> afterFrame) {
     Script script;
     if (!options.Script.empty()) {
         std::string error;
@@ -40,6 +41,7 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options) {
     settings.stateOut = options.StateOut;
     settings.tracks = options.Tracks;
     settings.reflection = &reflection;
+    settings.afterFrame = std::move(afterFrame);
     Session session(runtime, settings);
     std::string why;
     if (!session.Prepare(why)) {

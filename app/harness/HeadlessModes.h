@@ -6,6 +6,9 @@
 // Snapshots go to --state-out (appended) or standard output; a script writes
 // one at every `dump` and at its end; the player and a frames run write their
 // end snapshot only to --state-out. The player's summary goes to standard output.
+// The windowed front end runs scripts and the player through here too.
+
+#include <functional>
 
 #include "app/AppOptions.h"
 
@@ -15,6 +18,9 @@ class Runtime;
 
 namespace App::Harness {
 
-int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options);
+// `afterFrame` runs after every frame: the windowed front end shows the frame
+// there and handles the window's events (see FrameDriver::SetAfterFrame).
+int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options,
+                    std::function<bool()> afterFrame = {});
 
 }  // namespace App::Harness

@@ -12,7 +12,9 @@ Session::Session(Platform::Runtime& runtime, const SessionOptions& options)
       _resolver(_query),
       _driver(runtime, options.dt, options.frameLimit),
       _conditions(_query, _driver),
-      _snapshots(_query, _resolver, options.eventsFrom) {}
+      _snapshots(_query, _resolver, options.eventsFrom) {
+    _driver.SetAfterFrame(options.afterFrame);
+}
 
 bool Session::Prepare(std::string& why) {
     std::vector<TrackedTarget> tracks;

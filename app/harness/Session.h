@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ struct SessionOptions {
     const FieldReflection* reflection = nullptr;
     std::uint64_t eventsFrom = 0;        // the first snapshot's events start here
     std::ostream* out = nullptr;         // snapshots without stateOut; null: standard output
+    std::function<bool()> afterFrame;    // see FrameDriver::SetAfterFrame; empty: none (headless)
 };
 
 class Session {

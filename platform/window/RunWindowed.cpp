@@ -6,6 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/window/FrameClock.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowSession.h"
 
 namespace Platform {
 namespace {
@@ -24,18 +25,14 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     WindowedReport& out = report ? *report : local;
     out = WindowedReport{};
 
-    Window window;
+    WindowSession session(runtime);
     std::string error;
-    if (!window.Open(options, error)) {
+    if (!session.Open(options, error)) {
         Tell(error);
         return ExitCannotRun;
     }
-    Renderer* renderer = runtime.FindModule<Renderer>();
-    if (!renderer) renderer = &runtime.AddModule<Renderer>();
-    if (!renderer->Initialise(error)) {
-        Tell(options.ProgramName + ": the renderer cannot start (" + error + "); run with --headless to play without a window");
-        return ExitCannotRun;
-    }
+    Window& window = session.window();
+    Renderer* renderer = &session.renderer();
     out.Device = renderer->DeviceName();
 
     FrameClock clock;
@@ -76,15 +73,14 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
 
     int result = ExitDone;
     if (!options.Screenshot.empty()) {
-        if (renderer->WriteScreenshot(options.Screenshot, error)) {
+        if (session.WriteScreenshot(options.Screenshot, error)) {
             Log::Info("screenshot written to " + options.Screenshot.string());
         } else {
             Tell(options.ProgramName + ": screenshot: " + error);
             result = ExitCannotRun;
         }
     }
-    renderer->Shutdown();
-    window.Close();
+    session.Close();
     return result;
 }
 

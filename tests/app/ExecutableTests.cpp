@@ -151,24 +151,31 @@ TEST_F(ExecutableTest, WindowedRefusesWithAReasonAndExitsTwo) {
     EXPECT_NE(last.find("--headless"), std::string::npos) << unreachable.Err;
 }
 
-TEST_F(ExecutableTest, ModesWithoutTheirRunnerRefuseInsteadOfPretending) {
+TEST_F(ExecutableTest, ScreenshotWithHeadlessIsRefusedBeforeAnythingRuns) {
+    const RunResult r = Run({"--headless", "--screenshot", (_dir / "shot.png").string()}, {{"DISPLAY", ":4711"}});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Err, "zombie-clinic: --screenshot needs the window: it does not go with --headless\n");
+    EXPECT_FALSE(fs::exists(_dir / "shot.png"));
+}
+
+// A script or the player without --headless goes to the window, and so fails
+// as the windowed game does where no window opens: exit 2, pointing to --headless.
+TEST_F(ExecutableTest, ScriptsAndThePlayerInTheWindowNeedADisplay) {
     const std::string script = (_dir / "day.script").string();
     std::ofstream(script) << "quit\n";
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
-        {{"--headless", "--screenshot", (_dir / "shot.png").string()},
-         "zombie-clinic: --screenshot needs the window: it does not go with --headless\n"},
-        {{"--script", script}, "zombie-clinic: --script in the window (use --headless) is not available yet\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const RunResult r = Run(c.args, {{"DISPLAY", ":4711"}});
-        EXPECT_EQ(r.ExitCode, 2);
-        EXPECT_EQ(r.Err, c.message);
+    const std::vector<std::string> modes[] = {{"--script", script}, {"--autoplay", "1"}};
+    for (const auto& args : modes) {
+        SCOPED_TRACE(args.front());
+        const RunResult none = Run(args, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(none.ExitCode, 2);
+        EXPECT_EQ(none.Err.rfind("zombie-clinic: no display found", 0), 0u) << none.Err;
+        const RunResult unreachable = Run(args, {{"DISPLAY", ":4711"}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(unreachable.ExitCode, 2);
+        const std::string last = unreachable.Err.substr(unreachable.Err.rfind('\n', unreachable.Err.size() - 2) + 1);
+        EXPECT_EQ(last.rfind("zombie-clinic: ", 0), 0u) << unreachable.Err;
+        EXPECT_NE(last.find("--headless"), std::string::npos) << unreachable.Err;
+        EXPECT_EQ(last.find("not available yet"), std::string::npos) << unreachable.Err;
     }
-    EXPECT_FALSE(fs::exists(_dir / "shot.png"));
 }
 
 }  // namespace
