@@ -5,11 +5,14 @@
 
 #include "app/ExitCode.h"
 #include "frame/RegisterContentTypes.h"
+#include "limb/RegisterContentTypes.h"
+#include "office/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
+#include "trepanation/RegisterContentTypes.h"
 
 namespace App {
 
@@ -31,6 +34,9 @@ void RegisterGameTypes() {
     Shell::RegisterContentTypes(registry);
     Frame::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);
+    Limb::RegisterContentTypes(registry);
+    Trepanation::RegisterContentTypes(registry);
+    Office::RegisterContentTypes(registry);
 }
 
 std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,

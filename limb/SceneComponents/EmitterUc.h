@@ -1,0 +1,15 @@
+#pragma once
+// The limb scene's HUD: the shared operation widgets and hint cursor
+// (frame/hud/OperationHudUc.h). A touch is the pointer going down.
+
+#include "frame/hud/OperationHudUc.h"
+
+namespace Limb::SceneComponents {
+
+class EmitterUc final : public Platform::Cloneable<EmitterUc, Frame::OperationHudUc> {
+public:
+    EmitterUc() : Cloneable(TouchTest::PointerDown) {}
+    EmitterUc(const EmitterUc& other) = default;
+};
+
+}  // namespace Limb::SceneComponents

@@ -1,0 +1,44 @@
+#pragma once
+// The limb scene's sound service (frame/sound/SoundManagerBase.h): the shared
+// breathing, reactions and win sound, the tearing hand and the scream, and the
+// screwdriver loop that swells while the screw spins.
+
+#include "frame/sound/SoundManagerBase.h"
+#include "frame/sound/ToolLoop.h"
+
+namespace Limb::SceneComponents {
+
+class SoundManager final : public Frame::SoundManagerBase<SoundManager> {
+public:
+    static constexpr float ScrewdriverTopPitch = 0.8f;
+
+    Frame::ClipList detachClips;       // the old hand tears off
+    Frame::ClipList screamClips;       // the patient screams as it does
+    Frame::ClipList screwdriverClips;  // its first clip is the screwdriver loop
+
+    SoundManager() = default;
+    SoundManager(const SoundManager& other)
+        : SoundManagerBase(other),
+          detachClips(other.detachClips),
+          screamClips(other.screamClips),
+          screwdriverClips(other.screwdriverClips),
+          _screwdriver(other._screwdriver) {}
+
+    void PlayDetach(float delay) { PlayRandom(detachClips, delay); }
+    void PlayZombieScream(float delay) { PlayRandom(screamClips, delay); }
+    // The screwdriver spins (true) or rests (false).
+    void ScrewDriverPlay(bool play) { _screwdriver.SetRun(play); }
+
+    const Frame::ToolLoop& Screwdriver() const { return _screwdriver; }
+
+protected:
+    void StartToolLoop() override {
+        if (!screwdriverClips.empty()) _screwdriver.Start(*this, screwdriverClips.front(), "PlayScrewdriver");
+    }
+    void MuteToolLoop(bool mute) override { _screwdriver.SetMute(mute); }
+
+private:
+    Frame::ToolLoop _screwdriver{ScrewdriverTopPitch};
+};
+
+}  // namespace Limb::SceneComponents

@@ -1,0 +1,15 @@
+#pragma once
+// The tray of spare items; made by TraySystem.
+
+#include "frame/tray/TrayPointsUc.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+
+namespace Trepanation::Components {
+
+struct TrayComponent {
+    Platform::Ref<Platform::Transform> Transform;                  // root of the tray object
+    Platform::Ref<::SceneComponents::TrayPointsUc> TrayPointsUc;  // its spawn points
+};
+
+}  // namespace Trepanation::Components

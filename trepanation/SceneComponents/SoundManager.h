@@ -1,0 +1,44 @@
+#pragma once
+// The trepanation scene's sound service (frame/sound/SoundManagerBase.h): the
+// shared breathing, reactions and win sound, the skull cap and the stapler, and
+// the grinder loop that swells while the grinder works.
+
+#include "frame/sound/SoundManagerBase.h"
+#include "frame/sound/ToolLoop.h"
+
+namespace Trepanation::SceneComponents {
+
+class SoundManager final : public Frame::SoundManagerBase<SoundManager> {
+public:
+    static constexpr float GrinderTopPitch = 0.9f;
+
+    Frame::ClipList grinderToolClips;  // its first clip is the grinder loop
+    Frame::ClipList cupOfHeadClips;    // the skull cap is lifted or put back
+    Frame::ClipList staplerClips;      // a staple is set
+
+    SoundManager() = default;
+    SoundManager(const SoundManager& other)
+        : SoundManagerBase(other),
+          grinderToolClips(other.grinderToolClips),
+          cupOfHeadClips(other.cupOfHeadClips),
+          staplerClips(other.staplerClips),
+          _grinderTool(other._grinderTool) {}
+
+    void PlayOpenCupOfHead(float delay) { PlayRandom(cupOfHeadClips, delay); }
+    void PlayStapler(float delay) { PlayRandom(staplerClips, delay); }
+    // The grinder works (true) or rests (false).
+    void GrinderToolPlay(bool play) { _grinderTool.SetRun(play); }
+
+    const Frame::ToolLoop& GrinderTool() const { return _grinderTool; }
+
+protected:
+    void StartToolLoop() override {
+        if (!grinderToolClips.empty()) _grinderTool.Start(*this, grinderToolClips.front(), "PlayGrinderTool");
+    }
+    void MuteToolLoop(bool mute) override { _grinderTool.SetMute(mute); }
+
+private:
+    Frame::ToolLoop _grinderTool{GrinderTopPitch};
+};
+
+}  // namespace Trepanation::SceneComponents
