@@ -21,12 +21,7 @@ namespace App {
 int RunHeadless(const AppOptions& options) {
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
     Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
-    // Money and upgrades: every write is committed before the game goes on.
-    Platform::PersistentStore store(Platform::DataFolder());
-    Platform::Prefs::Use(&store);
-    struct StoreRelease {
-        ~StoreRelease() { Platform::Prefs::Use(nullptr); }
-    } release;
+    GameStore store;  // money and upgrades, committed on every write
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(HeadlessWidth), options.Height.value_or(HeadlessHeight));
@@ -34,14 +29,9 @@ int RunHeadless(const AppOptions& options) {
     Platform::RecordingOptions recording;
     recording.KeepSeconds = 0.0;
     AddEngineModules(runtime, std::make_unique<Platform::RecordingBackend>(recording));
-    std::vector<std::string> faults;
     // Declared after the runtime so that it goes first: its templates live there.
-    std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
-    if (!content) {
-        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
-        std::fprintf(stderr, "zombie-clinic: the content in %s did not load\n", ContentRoot(options).c_str());
-        return ExitContentFailed;
-    }
+    std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
+    if (!content) return ExitContentFailed;
     runtime.Scenes().LoadSceneNow(0);
 
     return Harness::RunHeadlessMode(runtime, options);

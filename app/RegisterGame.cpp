@@ -9,6 +9,8 @@
 #include "office/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Prefs.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -50,6 +52,20 @@ std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtim
     library->RegisterScenes(runtime.Scenes());
     return library;
 }
+
+std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
+                                                                     const AppOptions& options) {
+    std::vector<std::string> faults;
+    std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
+    if (!content) {
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        std::fprintf(stderr, "zombie-clinic: the content in %s did not load\n", ContentRoot(options).c_str());
+    }
+    return content;
+}
+
+GameStore::GameStore() : _store(Platform::DataFolder()) { Platform::Prefs::Use(&_store); }
+GameStore::~GameStore() { Platform::Prefs::Use(nullptr); }
 
 int CheckContentCommand(const AppOptions& options) {
     RegisterGameTypes();

@@ -11,6 +11,7 @@
 #include "app/AppOptions.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/scene/Runtime.h"
+#include "platform/store/PersistentStore.h"
 
 namespace App {
 
@@ -25,6 +26,24 @@ void RegisterGameTypes();
 // plays, and let it go before the runtime.
 std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,
                                                                  std::vector<std::string>& faults);
+
+// RegisterGame that prints the faults itself (the caller then exits 3).
+std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
+                                                                     const AppOptions& options);
+
+// The store of money and upgrades in the data folder, as the game's Prefs while
+// this lives: every write is committed before the game goes on, so closing the
+// game or a crash loses nothing.
+class GameStore {
+public:
+    GameStore();
+    ~GameStore();
+    GameStore(const GameStore&) = delete;
+    GameStore& operator=(const GameStore&) = delete;
+
+private:
+    Platform::PersistentStore _store;
+};
 
 // `--check-content`: prints every fault; 0 when clean, 3 otherwise.
 int CheckContentCommand(const AppOptions& options);

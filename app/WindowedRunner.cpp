@@ -78,25 +78,14 @@ int RunWindowedGame(const AppOptions& options) {
     const bool harness = !options.Script.empty() || options.AutoplayDays.has_value();
     if (options.Seed || harness) Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
 
-    // Money and upgrades: every write is committed before the game goes on, so
-    // closing the window (or a crash) loses nothing.
-    Platform::PersistentStore store(Platform::DataFolder());
-    Platform::Prefs::Use(&store);
-    struct StoreRelease {
-        ~StoreRelease() { Platform::Prefs::Use(nullptr); }
-    } release;
+    GameStore store;  // money and upgrades, committed on every write
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(WindowedWidth), options.Height.value_or(WindowedHeight));
     AddEngineModules(runtime, Platform::OpenAlBackend::Open());
-    std::vector<std::string> faults;
     // Declared after the runtime so that it goes first: its templates live there.
-    std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
-    if (!content) {
-        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
-        std::fprintf(stderr, "zombie-clinic: the content in %s did not load\n", ContentRoot(options).c_str());
-        return ExitContentFailed;
-    }
+    std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
+    if (!content) return ExitContentFailed;
     runtime.Scenes().LoadSceneNow(0);
 
     // Vibration goes to a game controller's rumble where one is attached.
