@@ -181,8 +181,8 @@ const OptionSpec OptionTable[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : OptionTable)
-        if (spec.Name == name) return &spec;
+    for (const OptionSpec& option : OptionTable)
+        if (option.Name == name) return &option;
     return nullptr;
 }
 
@@ -219,10 +219,10 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) return Fail("unknown option " + Quote(name) + " (see --help)");
-        const auto index = static_cast<std::size_t>(spec - OptionTable);
-        if (spec->ValueName.empty() && inlineValue) {
+        const OptionSpec* option = FindOption(name);
+        if (option == nullptr) return Fail("unknown option " + Quote(name) + " (see --help)");
+        const auto index = static_cast<std::size_t>(option - OptionTable);
+        if (option->ValueName.empty() && inlineValue) {
             return Fail(std::string(name) + " takes no value, got " + Quote(arg));
         }
         if (name == "--help") {
@@ -233,11 +233,11 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
             result.Action = ParseAction::Version;
             return result;
         }
-        if (seen[index] && !spec->Repeatable) return Fail(std::string(name) + " is given more than once");
+        if (seen[index] && !option->Repeatable) return Fail(std::string(name) + " is given more than once");
         seen[index] = true;
 
         std::string_view value;
-        if (!spec->ValueName.empty()) {
+        if (!option->ValueName.empty()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
@@ -245,10 +245,10 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
             } else {
                 // "--script --headless" means a forgotten value, not a file named "--headless".
                 return Fail(std::string(name) + ": missing its value (" + std::string(name) + " " +
-                            std::string(spec->ValueName) + ")");
+                            std::string(option->ValueName) + ")");
             }
         }
-        if (auto fault = spec->Store(result.Options, value)) return Fail(std::string(name) + ": " + *fault);
+        if (auto fault = option->Store(result.Options, value)) return Fail(std::string(name) + ": " + *fault);
     }
     if (auto fault = CheckCombination(result.Options)) return Fail(*fault);
     return result;
@@ -265,12 +265,12 @@ std::string UsageText() {
     std::string text = "usage: zombie-clinic [options]\n"
                        "Without options: the windowed game. With --headless and nothing else: one day\n"
                        "played by the built-in player.\n\noptions:\n";
-    for (const OptionSpec& spec : OptionTable) {
-        std::string left = "  " + std::string(spec.Name);
-        if (!spec.ValueName.empty()) left += " " + std::string(spec.ValueName);
+    for (const OptionSpec& option : OptionTable) {
+        std::string left = "  " + std::string(option.Name);
+        if (!option.ValueName.empty()) left += " " + std::string(option.ValueName);
         if (left.size() < 24) left.resize(24, ' ');
         else left += "  ";
-        text += left + std::string(spec.Help) + "\n";
+        text += left + std::string(option.Help) + "\n";
     }
     text += "\nexit codes:\n"
             "  0  done\n"
