@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TestDirectory.h"
 
 extern char** environ;
 
@@ -38,10 +39,7 @@ std::string ReadAll(const fs::path& path) {
 class ExecutableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("zc-app-exe-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
+        _dir = TestSupport::FreshTestDirectory("zc-app-exe");
     }
     void TearDown() override { fs::remove_all(_dir); }
 

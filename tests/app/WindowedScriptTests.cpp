@@ -27,6 +27,7 @@
 #include <stb/stb_image.h>
 
 #include "tests/platform/render/TestDisplay.h"
+#include "tests/support/TestDirectory.h"
 
 extern char** environ;
 
@@ -136,10 +137,7 @@ protected:
     void SetUp() override {
         std::string why;
         if (!Platform::RenderTesting::EnsureDisplay(why)) GTEST_SKIP() << why;
-        _dir = fs::temp_directory_path() / ("zc-window-script-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
+        _dir = TestSupport::FreshTestDirectory("zc-window-script");
     }
     void TearDown() override {
         if (!_dir.empty()) fs::remove_all(_dir);

@@ -50,6 +50,8 @@
 #include "platform/ui/UiModule.h"
 #include "shell/SceneComponents/AnalyticsManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/support/AnalyticsReset.h"
 
 namespace FrameTest {
 
@@ -76,13 +78,8 @@ protected:
     static constexpr int SceneCount = 5;
 
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("zc-operation-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-        Platform::AppAnalytics::ResetInstance();
-        Platform::ProgressionAnalytics::ResetInstance();
-        Platform::AnalyticsFile::Instance().SetPath(_dir / "analytics.jsonl");
+        _dir = TestSupport::FreshTestDirectory("zc-operation");
+        TestSupport::ResetAnalytics(_dir / "analytics.jsonl");
         Platform::Random::Seed(20240601);
         store = std::make_unique<Platform::PersistentStore>();
         Platform::Prefs::Use(store.get());
@@ -107,9 +104,7 @@ protected:
         runtime.reset();
         Platform::Prefs::Use(nullptr);
         store.reset();
-        Platform::AppAnalytics::ResetInstance();
-        Platform::ProgressionAnalytics::ResetInstance();
-        Platform::AnalyticsFile::Instance().SetPath({});
+        TestSupport::ResetAnalytics({});
         Platform::Time::SetTimeScale(1.0f);
         fs::remove_all(_dir);
     }

@@ -25,6 +25,8 @@
 #include "platform/store/PersistentStore.h"
 #include "platform/store/Prefs.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/support/AnalyticsReset.h"
 
 namespace ShellTest {
 
@@ -37,13 +39,8 @@ protected:
     static constexpr int SceneCount = 5;
 
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("zc-shell-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-        Platform::AppAnalytics::ResetInstance();
-        Platform::ProgressionAnalytics::ResetInstance();
-        Platform::AnalyticsFile::Instance().SetPath(_dir / "analytics.jsonl");
+        _dir = TestSupport::FreshTestDirectory("zc-shell");
+        TestSupport::ResetAnalytics(_dir / "analytics.jsonl");
         Platform::Random::Seed(12345);
         _from = Platform::EventLog::Instance().NextSequence();
         OpenStore();
@@ -54,9 +51,7 @@ protected:
         runtime.reset();
         Platform::Prefs::Use(nullptr);
         store.reset();
-        Platform::AppAnalytics::ResetInstance();
-        Platform::ProgressionAnalytics::ResetInstance();
-        Platform::AnalyticsFile::Instance().SetPath({});
+        TestSupport::ResetAnalytics({});
         fs::remove_all(_dir);
     }
 
@@ -74,8 +69,7 @@ protected:
         runtime.reset();
         Platform::Prefs::Use(nullptr);
         store.reset();
-        Platform::AppAnalytics::ResetInstance();
-        Platform::ProgressionAnalytics::ResetInstance();
+        TestSupport::ResetAnalytics();
         OpenStore();
         StartRuntime();
     }

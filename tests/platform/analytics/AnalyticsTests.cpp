@@ -18,6 +18,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestDirectory.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ using TestSupport::LogCapture;
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("zc-analytics-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
+        _dir = TestSupport::FreshTestDirectory("zc-analytics");
         AppAnalytics::ResetInstance();
         ProgressionAnalytics::ResetInstance();
         AnalyticsFile::Instance().SetPath(FilePath());
