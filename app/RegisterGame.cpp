@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/ExitCode.h"
-#include "frame/RegisterContentTypes.h"
+#include "operation/RegisterContentTypes.h"
 #include "limb/RegisterContentTypes.h"
 #include "office/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
@@ -34,7 +34,7 @@ void RegisterGameTypes() {
     auto& registry = Platform::Content::TypeRegistry::Global();
     Platform::SynthProviders::Install(registry);
     Shell::RegisterContentTypes(registry);
-    Frame::RegisterContentTypes(registry);
+    Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);
     Limb::RegisterContentTypes(registry);
     Trepanation::RegisterContentTypes(registry);

@@ -1,6 +1,6 @@
 #pragma once
 // The limb scene's entry behaviour: binds the scene's SoundManager and runs the
-// limb pipeline (frame/startup/EcsStartup.h):
+// limb pipeline (operation/startup/EcsStartup.h):
 //   CreateZombieSystem, CreateTraySystem, MoveTraySystem, MoveCameraSystem,
 //   MoveHandSystem, MoveSystem, EmitterSystem, ScrewSystem, ScrewdriverSystem,
 //   SpinSystem, DetachSystem, VolumeSystem, FaceAnimatinSystem, EyeTrackingSystem,
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "frame/startup/EcsStartup.h"
+#include "operation/startup/EcsStartup.h"
 #include "limb/Data/LimbData.h"
 #include "limb/SceneComponents/EmitterUc.h"
 #include "platform/scene/Camera.h"
@@ -18,7 +18,7 @@
 
 namespace Limb {
 
-class EcsLimbStartup final : public Platform::Cloneable<EcsLimbStartup, Frame::EcsStartup> {
+class EcsLimbStartup final : public Platform::Cloneable<EcsLimbStartup, Operation::EcsStartup> {
 public:
     EcsLimbStartup() = default;
     EcsLimbStartup(const EcsLimbStartup& other)

@@ -1,6 +1,6 @@
 #include "limb/RegisterContentTypes.h"
 
-#include "frame/hud/HudContentAccess.h"
+#include "operation/hud/HudContentAccess.h"
 #include "limb/Data/LimbData.h"
 #include "limb/EcsLimbStartup.h"
 #include "limb/SceneComponents/EmitterUc.h"
@@ -66,7 +66,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
     registry.Behaviour<ScrewdriverUc>("Limb.SceneComponents.ScrewdriverUc")
         .Field("spinTransform", &ScrewdriverUc::spinTransform).Required();
 
-    Frame::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Limb.SceneComponents.EmitterUc"));
+    Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Limb.SceneComponents.EmitterUc"));
 
     registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager")
         .Field("muteSprite", &SoundManager::muteSprite).Required()

@@ -1,11 +1,11 @@
 #pragma once
 // The office scene's entry behaviour: runs the office pipeline
-// (frame/startup/EcsStartup.h): CameraSystem, EmitterSystem, AnimateSystem.
+// (operation/startup/EcsStartup.h): CameraSystem, EmitterSystem, AnimateSystem.
 // The office has no tutorial.
 
 #include <memory>
 
-#include "frame/startup/EcsStartup.h"
+#include "operation/startup/EcsStartup.h"
 #include "office/Data/OfficeData.h"
 #include "office/SceneComponents/EmitterUc.h"
 #include "platform/scene/Camera.h"
@@ -13,7 +13,7 @@
 
 namespace Office {
 
-class EcsOfficeStartup final : public Platform::Cloneable<EcsOfficeStartup, Frame::EcsStartup> {
+class EcsOfficeStartup final : public Platform::Cloneable<EcsOfficeStartup, Operation::EcsStartup> {
 public:
     EcsOfficeStartup() = default;
     EcsOfficeStartup(const EcsOfficeStartup& other)

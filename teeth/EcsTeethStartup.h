@@ -1,13 +1,13 @@
 #pragma once
 // The teeth scene's entry behaviour: binds the scene's SoundManager, hands the
-// patient list to the roster, and runs the teeth pipeline (frame/startup/EcsStartup.h):
+// patient list to the roster, and runs the teeth pipeline (operation/startup/EcsStartup.h):
 //   CreateZombieSystem, CameraSystem, HammerSystem, TraySystem, ToothSystem,
 //   ToothMoveSystem, EmitterSystem, VolumeSystem, EyeTrackingSystem,
 //   and TutorialSystem last while the roster's tutorial is on.
 
 #include <memory>
 
-#include "frame/startup/EcsStartup.h"
+#include "operation/startup/EcsStartup.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Ref.h"
 #include "shell/Data/ZombieData.h"
@@ -16,7 +16,7 @@
 
 namespace Teeth {
 
-class EcsTeethStartup final : public Platform::Cloneable<EcsTeethStartup, Frame::EcsStartup> {
+class EcsTeethStartup final : public Platform::Cloneable<EcsTeethStartup, Operation::EcsStartup> {
 public:
     EcsTeethStartup() = default;
     EcsTeethStartup(const EcsTeethStartup& other)

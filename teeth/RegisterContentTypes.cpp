@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frame/hud/HudContentAccess.h"
-#include "frame/tray/TrayPointsUc.h"
+#include "operation/hud/HudContentAccess.h"
+#include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "shell/SceneComponents/TeethIformation.h"
@@ -84,7 +84,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("joint", &RagdollHandUc::joint);
 
     auto hud = registry.Behaviour<EmitterUc>("Teeth.SceneComponents.EmitterUc");
-    Frame::HudContentAccess::AddFields(hud);
+    Operation::HudContentAccess::AddFields(hud);
     hud.Field("chooseThisButton", &EmitterUc::chooseThisButton).Required()
         .Field("nextButton", &EmitterUc::nextButton).Required();
 

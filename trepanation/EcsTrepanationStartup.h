@@ -1,6 +1,6 @@
 #pragma once
 // The trepanation scene's entry behaviour: runs the trepanation pipeline
-// (frame/startup/EcsStartup.h):
+// (operation/startup/EcsStartup.h):
 //   CreateZombieSystem, CameraMoveSystem, GrinderToolSystem, ZombieRotateSystem,
 //   CupOfHeadSystem, BrainSystem, TraySystem, MoveSystem, MoveItemSystem,
 //   EmitterSystem, StaplerSystem, ZombieRotateAngleSystem, VolumeSystem,
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "frame/startup/EcsStartup.h"
+#include "operation/startup/EcsStartup.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Ref.h"
 #include "shell/Data/ZombieData.h"
@@ -19,7 +19,7 @@
 
 namespace Trepanation {
 
-class EcsTrepanationStartup final : public Platform::Cloneable<EcsTrepanationStartup, Frame::EcsStartup> {
+class EcsTrepanationStartup final : public Platform::Cloneable<EcsTrepanationStartup, Operation::EcsStartup> {
 public:
     EcsTrepanationStartup() = default;
     EcsTrepanationStartup(const EcsTrepanationStartup& other)

@@ -1,7 +1,7 @@
 #include "trepanation/RegisterContentTypes.h"
 
-#include "frame/hud/HudContentAccess.h"
-#include "frame/tray/TrayPointsUc.h"
+#include "operation/hud/HudContentAccess.h"
+#include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "trepanation/Data/TrepanationData.h"
@@ -78,7 +78,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
 
     registry.Behaviour<BrainTriggerUc>("Trepanation.SceneComponents.BrainTriggerUc");
 
-    Frame::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Trepanation.SceneComponents.EmitterUc"));
+    Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Trepanation.SceneComponents.EmitterUc"));
 
     registry.Behaviour<SoundManager>("Trepanation.SceneComponents.SoundManager")
         .Field("muteSprite", &SoundManager::muteSprite).Required()

@@ -1,9 +1,9 @@
 #pragma once
-// One spare hand on the tray (the spare-part family, frame/components/SparePart.h).
+// One spare hand on the tray (the spare-part family, operation/components/SparePart.h).
 
 #include <glm/glm.hpp>
 
-#include "frame/components/SparePart.h"
+#include "operation/components/SparePart.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
@@ -26,6 +26,6 @@ struct HandComponent {
 }  // namespace Limb::Components
 
 template <>
-struct Frame::SparePartTraits<Limb::Components::HandComponent> {
+struct Operation::SparePartTraits<Limb::Components::HandComponent> {
     static constexpr auto InSocket = &Limb::Components::HandComponent::Attached;
 };

@@ -1,12 +1,12 @@
 #pragma once
 // The limb scene's HUD: the shared operation widgets and hint cursor
-// (frame/hud/OperationHudUc.h). A touch is the pointer going down.
+// (operation/hud/OperationHudUc.h). A touch is the pointer going down.
 
-#include "frame/hud/OperationHudUc.h"
+#include "operation/hud/OperationHudUc.h"
 
 namespace Limb::SceneComponents {
 
-class EmitterUc final : public Platform::Cloneable<EmitterUc, Frame::OperationHudUc> {
+class EmitterUc final : public Platform::Cloneable<EmitterUc, Operation::OperationHudUc> {
 public:
     EmitterUc() : Cloneable(TouchTest::PointerDown) {}
     EmitterUc(const EmitterUc& other) = default;

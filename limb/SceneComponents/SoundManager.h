@@ -1,20 +1,20 @@
 #pragma once
-// The limb scene's sound service (frame/sound/SoundManagerBase.h): the shared
+// The limb scene's sound service (operation/sound/SoundManagerBase.h): the shared
 // breathing, reactions and win sound, the tearing hand and the scream, and the
 // screwdriver loop that swells while the screw spins.
 
-#include "frame/sound/SoundManagerBase.h"
-#include "frame/sound/ToolLoop.h"
+#include "operation/sound/SoundManagerBase.h"
+#include "operation/sound/ToolLoop.h"
 
 namespace Limb::SceneComponents {
 
-class SoundManager final : public Frame::SoundManagerBase<SoundManager> {
+class SoundManager final : public Operation::SoundManagerBase<SoundManager> {
 public:
     static constexpr float ScrewdriverTopPitch = 0.8f;
 
-    Frame::ClipList detachClips;       // the old hand tears off
-    Frame::ClipList screamClips;       // the patient screams as it does
-    Frame::ClipList screwdriverClips;  // its first clip is the screwdriver loop
+    Operation::ClipList detachClips;       // the old hand tears off
+    Operation::ClipList screamClips;       // the patient screams as it does
+    Operation::ClipList screwdriverClips;  // its first clip is the screwdriver loop
 
     SoundManager() = default;
     SoundManager(const SoundManager& other)
@@ -29,7 +29,7 @@ public:
     // The screwdriver spins (true) or rests (false).
     void ScrewDriverPlay(bool play) { _screwdriver.SetRun(play); }
 
-    const Frame::ToolLoop& Screwdriver() const { return _screwdriver; }
+    const Operation::ToolLoop& Screwdriver() const { return _screwdriver; }
 
 protected:
     void StartToolLoop() override {
@@ -38,7 +38,7 @@ protected:
     void MuteToolLoop(bool mute) override { _screwdriver.SetMute(mute); }
 
 private:
-    Frame::ToolLoop _screwdriver{ScrewdriverTopPitch};
+    Operation::ToolLoop _screwdriver{ScrewdriverTopPitch};
 };
 
 }  // namespace Limb::SceneComponents

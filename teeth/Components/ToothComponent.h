@@ -1,9 +1,9 @@
 #pragma once
-// One spare set of teeth on the tray (the spare-part family, frame/components/SparePart.h).
+// One spare set of teeth on the tray (the spare-part family, operation/components/SparePart.h).
 
 #include <glm/glm.hpp>
 
-#include "frame/components/SparePart.h"
+#include "operation/components/SparePart.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -27,6 +27,6 @@ struct ToothComponent {
 }  // namespace Teeth::Components
 
 template <>
-struct Frame::SparePartTraits<Teeth::Components::ToothComponent> {
+struct Operation::SparePartTraits<Teeth::Components::ToothComponent> {
     static constexpr auto InSocket = &Teeth::Components::ToothComponent::InMouth;
 };

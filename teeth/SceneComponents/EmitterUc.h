@@ -1,6 +1,6 @@
 #pragma once
 // The teeth scene's HUD: the shared operation widgets and hint cursor
-// (frame/hud/OperationHudUc.h) plus the choose-this and continue buttons.
+// (operation/hud/OperationHudUc.h) plus the choose-this and continue buttons.
 //
 // Its hint cursor only taps ("Click"), and Hide() ends all hints for the rest of
 // the scene: the per-frame step stops, a running swipe stops and the pictures go
@@ -8,13 +8,13 @@
 
 #include <glm/vec2.hpp>
 
-#include "frame/hud/OperationHudUc.h"
+#include "operation/hud/OperationHudUc.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 
 namespace Teeth::SceneComponents {
 
-class EmitterUc final : public Platform::Cloneable<EmitterUc, Frame::OperationHudUc> {
+class EmitterUc final : public Platform::Cloneable<EmitterUc, Operation::OperationHudUc> {
 public:
     Platform::Ref<Platform::Button> chooseThisButton;  // shown while a new set sits in the mouth
     Platform::Ref<Platform::Button> nextButton;        // the finish screen's continue button

@@ -1,15 +1,15 @@
 #pragma once
-// The teeth scene's sound service (frame/sound/SoundManagerBase.h): the shared
+// The teeth scene's sound service (operation/sound/SoundManagerBase.h): the shared
 // breathing, reactions and win sound, plus the hammer and the breaking teeth.
 
-#include "frame/sound/SoundManagerBase.h"
+#include "operation/sound/SoundManagerBase.h"
 
 namespace Teeth::SceneComponents {
 
-class SoundManager final : public Frame::SoundManagerBase<SoundManager> {
+class SoundManager final : public Operation::SoundManagerBase<SoundManager> {
 public:
-    Frame::ClipList hammerClips;       // a blow lands
-    Frame::ClipList brokenTeethClips;  // teeth crack
+    Operation::ClipList hammerClips;       // a blow lands
+    Operation::ClipList brokenTeethClips;  // teeth crack
 
     SoundManager() = default;
     SoundManager(const SoundManager& other)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/components/Glide.h"
+#include "operation/components/Glide.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -31,7 +31,7 @@ void TeethProgressUc::Update() {
         for (int i = 0; i < left; ++i) Platform::GameObject::Destroy(teeth.GetChild(i).gameObject());
     }
     if (bar != nullptr) {
-        const float t = Frame::GlideFactor(BarRate, Platform::Time::DeltaTime());
+        const float t = Operation::GlideFactor(BarRate, Platform::Time::DeltaTime());
         const float fill = bar->fillAmount();
         bar->SetFillAmount(std::clamp(fill + (_progress - fill) * t, 0.0f, 1.0f));
     }

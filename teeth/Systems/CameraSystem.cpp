@@ -14,7 +14,7 @@ void CameraSystem::Init() {
     _cameraTransform = Platform::Ref<Platform::Transform>(camera.transform());
 }
 
-Frame::CameraPose CameraSystem::CurrentPose() const {
+Operation::CameraPose CameraSystem::CurrentPose() const {
     if (_toothlessFilter.IsEmpty()) return {_teethData->cameraTeethPosition, _teethData->cameraTeethRotation};
     if (_completedFilter.IsEmpty()) return {_teethData->cameraInsertPosition, _teethData->cameraInsertRotation};
     return {_teethData->cameraStartPosition, _teethData->cameraStartRotation};
@@ -24,7 +24,7 @@ void CameraSystem::Run() {
     const float dt = Platform::Time::DeltaTime();
     if (!_delay.Elapsed(dt)) return;
     if (Platform::Transform* camera = _cameraTransform.Get())
-        Frame::FlyCamera(*camera, CurrentPose(), _teethData->cameraSpeed, dt, Frame::OrientationSpace::Local);
+        Operation::FlyCamera(*camera, CurrentPose(), _teethData->cameraSpeed, dt, Operation::OrientationSpace::Local);
 }
 
 }  // namespace Teeth::Systems

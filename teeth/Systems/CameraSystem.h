@@ -3,7 +3,7 @@
 // hammer works (after 0.5 s), the insert pose once the teeth are out, the start
 // pose when the operation is done. It turns the camera's local orientation.
 
-#include "frame/camera/CameraFlight.h"
+#include "operation/camera/CameraFlight.h"
 #include "platform/ecs/Filter.h"
 #include "platform/ecs/System.h"
 #include "platform/scene/Camera.h"
@@ -21,7 +21,7 @@ public:
     void Run() override;
 
     // The pose the camera heads for now.
-    Frame::CameraPose CurrentPose() const;
+    Operation::CameraPose CurrentPose() const;
 
 private:
     const Data::TeethData* _teethData = nullptr;
@@ -29,7 +29,7 @@ private:
     Platform::Ecs::Filter<Components::ToothlessEvent> _toothlessFilter;
     Platform::Ecs::Filter<Components::CompletedEvent> _completedFilter;
     Platform::Ref<Platform::Transform> _cameraTransform;
-    Frame::StartDelay _delay;
+    Operation::StartDelay _delay;
 };
 
 }  // namespace Teeth::Systems

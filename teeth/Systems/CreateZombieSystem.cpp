@@ -1,7 +1,7 @@
 #include "teeth/Systems/CreateZombieSystem.h"
 
-#include "frame/components/RequireRef.h"
-#include "frame/patient/PatientSetup.h"
+#include "operation/components/RequireRef.h"
+#include "operation/patient/PatientSetup.h"
 #include "platform/ecs/World.h"
 #include "platform/log/Log.h"
 #include "shell/Data/ZombieData.h"
@@ -20,16 +20,16 @@ void CreateZombieSystem::Init() {
 
     ::SceneComponents::AnalyticsManager::Instance().LevelStart(LevelNumber);
 
-    const auto& settings = Frame::Patient::CurrentSettings(zombieData);
-    Platform::GameObject& patient = Frame::Patient::CreatePatient(
-        Frame::RequireRef(settings.zombieTeethPrefab, "zombieTeethPrefab"), teethData.zombiePosition,
+    const auto& settings = Operation::Patient::CurrentSettings(zombieData);
+    Platform::GameObject& patient = Operation::Patient::CreatePatient(
+        Operation::RequireRef(settings.zombieTeethPrefab, "zombieTeethPrefab"), teethData.zombiePosition,
         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    auto& points = Frame::RequirePointer(patient.GetComponent<SceneComponents::ZombiePointsUc>(),
+    auto& points = Operation::RequirePointer(patient.GetComponent<SceneComponents::ZombiePointsUc>(),
                                          "ZombiePointsUc on the teeth patient");
 
     const Platform::Ref<Platform::GameObject> hand = ::SceneComponents::ZombieManager::Instance().GetHand();
     if (const Platform::GameObject* handTemplate = hand.Get()) {
-        Frame::Patient::MountHand(*handTemplate, Frame::RequireRef(points.handPoint, "ZombiePointsUc.handPoint"));
+        Operation::Patient::MountHand(*handTemplate, Operation::RequireRef(points.handPoint, "ZombiePointsUc.handPoint"));
     } else {
         Platform::Log::Warning("teeth patient " + patient.name() + " has no hand to mount");
     }

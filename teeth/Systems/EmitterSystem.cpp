@@ -1,7 +1,7 @@
 #include "teeth/Systems/EmitterSystem.h"
 
-#include "frame/components/Markers.h"
-#include "frame/hud/HudControls.h"
+#include "operation/components/Markers.h"
+#include "operation/hud/HudControls.h"
 #include "platform/ecs/World.h"
 #include "platform/log/Log.h"
 #include "shell/SceneComponents/AnalyticsManager.h"
@@ -32,7 +32,7 @@ void EmitterSystem::Init() {
     _toothFilter = _world->Filter<Components::ToothComponent>();
 
     Wire(hud.pauseButton, [this] { OnPause(); });
-    Frame::HudControls::SetPicture(hud.soundButton, SceneComponents::SoundManager::Instance().GetMuteSprite());
+    Operation::HudControls::SetPicture(hud.soundButton, SceneComponents::SoundManager::Instance().GetMuteSprite());
     Wire(hud.soundButton, [this] { OnSound(); });
     Wire(hud.chooseThisButton, [this] { OnChooseThis(); });
     Wire(hud.nextButton, [this] { OnNext(); });
@@ -48,14 +48,14 @@ void EmitterSystem::Teardown() {
 }
 
 void EmitterSystem::OnPause() {
-    if (SceneComponents::EmitterUc* hud = _emitterUc.Get()) Frame::HudControls::TogglePause(_gamePause, *hud);
+    if (SceneComponents::EmitterUc* hud = _emitterUc.Get()) Operation::HudControls::TogglePause(_gamePause, *hud);
 }
 
 void EmitterSystem::OnSound() {
     SceneComponents::SoundManager& sound = SceneComponents::SoundManager::Instance();
     sound.MuteButton();
     if (SceneComponents::EmitterUc* hud = _emitterUc.Get())
-        Frame::HudControls::SetPicture(hud->soundButton, sound.GetMuteSprite());
+        Operation::HudControls::SetPicture(hud->soundButton, sound.GetMuteSprite());
 }
 
 void EmitterSystem::OnChooseThis() {
@@ -76,10 +76,10 @@ void EmitterSystem::OnChooseThis() {
     } else {
         Platform::Log::Error("the chosen teeth carry no TeethIformation: the later operations keep their default teeth");
     }
-    Frame::AddMarker<Components::CompletedEvent>(*_world);
+    Operation::AddMarker<Components::CompletedEvent>(*_world);
     SceneComponents::SoundManager::Instance().PlayWin(0.0f);
     ::SceneComponents::LevelManager::Instance().SetTeethComplete();
-    if (SceneComponents::EmitterUc* hud = _emitterUc.Get()) Frame::HudControls::SetShown(hud->chooseThisButton, false);
+    if (SceneComponents::EmitterUc* hud = _emitterUc.Get()) Operation::HudControls::SetShown(hud->chooseThisButton, false);
 }
 
 void EmitterSystem::OnNext() {

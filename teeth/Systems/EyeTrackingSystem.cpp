@@ -1,6 +1,6 @@
 #include "teeth/Systems/EyeTrackingSystem.h"
 
-#include "frame/liveliness/Liveliness.h"
+#include "operation/liveliness/Liveliness.h"
 #include "platform/ecs/World.h"
 #include "platform/input/Input.h"
 
@@ -17,8 +17,8 @@ void EyeTrackingSystem::Run() {
     for (auto [entity, zombie] : _zombieFilter) {
         const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get();
         if (points == nullptr) continue;
-        const glm::vec3 gaze = Frame::Liveliness::GazePoint(*camera, Platform::Input::GetPointerPosition());
-        Frame::Liveliness::LookAt(points->eyeLeft.Get(), points->eyeRight.Get(), gaze);
+        const glm::vec3 gaze = Operation::Liveliness::GazePoint(*camera, Platform::Input::GetPointerPosition());
+        Operation::Liveliness::LookAt(points->eyeLeft.Get(), points->eyeRight.Get(), gaze);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frame/components/Glide.h"
-#include "frame/components/Markers.h"
-#include "frame/components/RequireRef.h"
+#include "operation/components/Glide.h"
+#include "operation/components/Markers.h"
+#include "operation/components/RequireRef.h"
 #include "platform/ecs/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
@@ -34,7 +34,7 @@ void HammerSystem::Init() {
 
     _hammerPosition = _teethData->hammerPosition;
     Platform::GameObject& hammer = Platform::GameObject::Instantiate(
-        Frame::RequireRef(_teethData->hammerPrefab, "TeethData.hammerPrefab"), _teethData->hammerPosition,
+        Operation::RequireRef(_teethData->hammerPrefab, "TeethData.hammerPrefab"), _teethData->hammerPosition,
         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const Platform::Ecs::Entity entity = _world->NewEntity();
     Components::HammerComponent& component = _world->Add<Components::HammerComponent>(entity);
@@ -52,7 +52,7 @@ void HammerSystem::Run() {
             const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get();
             const SceneComponents::TeethProgressUc* progress = points ? points->teethProgress.Get() : nullptr;
             if (progress != nullptr && progress->completed) {
-                Frame::AddMarker<Components::ToothlessEvent>(*_world);
+                Operation::AddMarker<Components::ToothlessEvent>(*_world);
                 SetKick(zombie.Animator, false);
                 if (Platform::GameObject* object = hammer.SceneObject.Get()) object->SetActive(false);
             }
@@ -61,8 +61,8 @@ void HammerSystem::Run() {
             if (transform == nullptr) return;
 
             // Glide. A paused game has no frame time, so the hammer stands still.
-            const float t = Frame::GlideFactor(_teethData->hammerSpeed, Platform::Time::DeltaTime());
-            const glm::vec3 position = Frame::GlideTowards(transform->Position(), _hammerPosition, t);
+            const float t = Operation::GlideFactor(_teethData->hammerSpeed, Platform::Time::DeltaTime());
+            const glm::vec3 position = Operation::GlideTowards(transform->Position(), _hammerPosition, t);
             transform->SetPosition(position);
 
             // Strike: "Kick" is true for exactly the one frame of arrival.

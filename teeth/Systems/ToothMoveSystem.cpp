@@ -1,9 +1,9 @@
 #include "teeth/Systems/ToothMoveSystem.h"
 
-#include "frame/components/Glide.h"
-#include "frame/components/PartGlide.h"
-#include "frame/hud/FinishScreen.h"
-#include "frame/hud/HudControls.h"
+#include "operation/components/Glide.h"
+#include "operation/components/PartGlide.h"
+#include "operation/hud/FinishScreen.h"
+#include "operation/hud/HudControls.h"
 #include "platform/ecs/World.h"
 #include "platform/time/Time.h"
 #include "teeth/SceneComponents/SoundManager.h"
@@ -17,7 +17,7 @@ void ToothMoveSystem::Init() {
 }
 
 void ToothMoveSystem::Run() {
-    Frame::PartGlideRules rules;
+    Operation::PartGlideRules rules;
     rules.FollowScale = true;
     rules.FloorAtTrayPoint = true;
     const float dt = Platform::Time::DeltaTime();
@@ -25,22 +25,22 @@ void ToothMoveSystem::Run() {
     for (auto [entity, tooth] : _toothFilter) {
         if (completed) tooth.Speed = GluedSpeed;
         glm::vec3 target(0.0f);
-        if (!Frame::GlidePart(tooth, dt, rules, target)) continue;
+        if (!Operation::GlidePart(tooth, dt, rules, target)) continue;
         if (tooth.InMouth) HudStep(tooth, target);
     }
 }
 
 void ToothMoveSystem::HudStep(const Components::ToothComponent& tooth, glm::vec3 target) {
-    const bool seated = Frame::Arrived(tooth.Transform->Position(), target, Tolerance);
+    const bool seated = Operation::Arrived(tooth.Transform->Position(), target, Tolerance);
     if (seated && !_prevConnected) SceneComponents::SoundManager::Instance().PlayZombieReaction(0.0f);
     _prevConnected = seated;
     SceneComponents::EmitterUc* hud = _emitterUc.Get();
     if (hud == nullptr) return;
     if (_completedFilter.IsEmpty()) {
-        Frame::HudControls::SetShown(hud->chooseThisButton, seated);
+        Operation::HudControls::SetShown(hud->chooseThisButton, seated);
     } else if (!_showInterface) {
         // The operation was marked done by the choose press.
-        Frame::FinishScreen::Fill(*hud);
+        Operation::FinishScreen::Fill(*hud);
         _showInterface = true;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Glides every spare set of teeth toward its place (frame/components/PartGlide.h),
+// Glides every spare set of teeth toward its place (operation/components/PartGlide.h),
 // never lower than its tray point, and glued to the mouth (rate 10000) once the
 // operation is done. Right after each set's move it runs the teeth scene's HUD
 // step for a set in the mouth: the reaction sound when it newly comes to rest

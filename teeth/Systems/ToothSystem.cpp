@@ -12,8 +12,8 @@ void SetInsert(const Platform::Ref<Platform::Animator>& animator, bool value) {
 
 }  // namespace
 
-Frame::PickRules ToothSystem::Rules() {
-    Frame::PickRules rules;
+Operation::PickRules ToothSystem::Rules() {
+    Operation::PickRules rules;
     rules.SnapAxis = 1;
     rules.SnapOffset = SnapHeight;
     rules.PlaneAxis = 2;

@@ -1,5 +1,5 @@
 #pragma once
-// Dragging a new set of teeth into the mouth (frame/picking/PartPicker.h). The
+// Dragging a new set of teeth into the mouth (operation/picking/PartPicker.h). The
 // teeth member: the drag plane is the tray point's z; a set snaps in once it is
 // raised 0.2 above the mouth's teethPoint, and the patient's "Insert" follows the
 // snap; a pick-up takes the set out of the mouth at once. After the confirmation
@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "frame/picking/PartPicker.h"
+#include "operation/picking/PartPicker.h"
 #include "platform/animation/Animator.h"
 #include "platform/ecs/Filter.h"
 #include "platform/ecs/System.h"
@@ -25,7 +25,7 @@ public:
     static constexpr int Insert = Platform::Animator::StringToHash("Insert");
     static constexpr float SnapHeight = 0.2f;  // above the socket's y
 
-    static Frame::PickRules Rules();
+    static Operation::PickRules Rules();
 
     ToothSystem() : _picker(Rules()) {}
 
@@ -40,7 +40,7 @@ public:
     const std::optional<float>& TeethPointY() const { return _picker.SocketCoordinate(); }
 
 private:
-    using Picker = Frame::PartPicker<Components::ToothComponent, SceneComponents::ToothUc>;
+    using Picker = Operation::PartPicker<Components::ToothComponent, SceneComponents::ToothUc>;
 
     Platform::Ref<Platform::Camera> _camera;
     Platform::Ecs::Filter<Components::ToothComponent> _toothFilter;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frame/components/RequireRef.h"
-#include "frame/tray/Tray.h"
+#include "operation/components/RequireRef.h"
+#include "operation/tray/Tray.h"
 #include "platform/ecs/World.h"
 #include "platform/time/Time.h"
 #include "shell/Extension/Random.h"
@@ -20,9 +20,9 @@ void TraySystem::Init() {
     _trayFilter = _world->Filter<Components::TrayComponent>();
 
     Platform::GameObject& tray = Platform::GameObject::Instantiate(
-        Frame::RequireRef(_teethData->trayPrefab, "TeethData.trayPrefab"), _teethData->trayStartPosition,
+        Operation::RequireRef(_teethData->trayPrefab, "TeethData.trayPrefab"), _teethData->trayStartPosition,
         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    auto& points = Frame::RequirePointer(tray.GetComponent<::SceneComponents::TrayPointsUc>(),
+    auto& points = Operation::RequirePointer(tray.GetComponent<::SceneComponents::TrayPointsUc>(),
                                          "TrayPointsUc on the teeth tray");
     const Platform::Ecs::Entity trayEntity = _world->NewEntity();
     Components::TrayComponent& trayComponent = _world->Add<Components::TrayComponent>(trayEntity);
@@ -36,15 +36,15 @@ void TraySystem::Init() {
         // The template has three points; a fourth would have no drawn index.
         const int index = indices.at(k);
         const Platform::Ref<Platform::GameObject>& original = _teethData->teeth.at(static_cast<std::size_t>(index));
-        Platform::Transform& spawnPoint = Frame::RequireRef(points.spawnPoints[k], "TrayPointsUc.spawnPoints");
+        Platform::Transform& spawnPoint = Operation::RequireRef(points.spawnPoints[k], "TrayPointsUc.spawnPoints");
         Platform::GameObject& spare =
-            Frame::Tray::CreateSpare(Frame::RequireRef(original, "TeethData.teeth"), spawnPoint);
+            Operation::Tray::CreateSpare(Operation::RequireRef(original, "TeethData.teeth"), spawnPoint);
         spare.AddComponent<SceneComponents::ToothUc>();
 
         const Platform::Ecs::Entity entity = _world->NewEntity();
         Components::ToothComponent& tooth = _world->Add<Components::ToothComponent>(entity);
         tooth.ToothPrefab = original;  // the list entry itself, not the copy
-        Frame::Tray::InitSpare(tooth, spare, spawnPoint);
+        Operation::Tray::InitSpare(tooth, spare, spawnPoint);
     }
 }
 
@@ -53,7 +53,7 @@ void TraySystem::Run() {
     const glm::vec3 target = _completedFilter.IsEmpty() ? _teethData->trayPosition : _teethData->trayStartPosition;
     const float dt = Platform::Time::DeltaTime();
     for (auto [entity, tray] : _trayFilter)
-        if (Platform::Transform* transform = tray.Transform.Get()) Frame::Tray::Slide(*transform, target, SlideRate, dt);
+        if (Platform::Transform* transform = tray.Transform.Get()) Operation::Tray::Slide(*transform, target, SlideRate, dt);
 }
 
 }  // namespace Teeth::Systems

@@ -1,6 +1,6 @@
 #include "teeth/Systems/TutorialSystem.h"
 
-#include "frame/tutorial/TutorialHints.h"
+#include "operation/tutorial/TutorialHints.h"
 #include "platform/ecs/World.h"
 #include "teeth/SceneComponents/ZombiePointsUc.h"
 
@@ -31,7 +31,7 @@ void TutorialSystem::Run() {
 
     // 1. The old teeth are being knocked out: tap the mouth.
     if (_toothlessFilter.IsEmpty()) {
-        hud->SetCursorPosition(Frame::TutorialHints::ScreenPoint(*camera, TeethPoint(_zombieFilter)));
+        hud->SetCursorPosition(Operation::TutorialHints::ScreenPoint(*camera, TeethPoint(_zombieFilter)));
         return;
     }
     // 2. A new set sits in the mouth: hints end for the scene.
@@ -44,10 +44,10 @@ void TutorialSystem::Run() {
     // 3. New teeth wait in the tray: swipe from the first set to the mouth.
     glm::vec2 from(0.0f);
     for (auto [entity, tooth] : _toothFilter) {
-        from = Frame::TutorialHints::ScreenPoint(*camera, tooth.Transform.Get());
+        from = Operation::TutorialHints::ScreenPoint(*camera, tooth.Transform.Get());
         break;
     }
-    hud->SetCursorSwipePositions(from, Frame::TutorialHints::ScreenPoint(*camera, TeethPoint(_zombieFilter)));
+    hud->SetCursorSwipePositions(from, Operation::TutorialHints::ScreenPoint(*camera, TeethPoint(_zombieFilter)));
 }
 
 }  // namespace Teeth::Systems

@@ -1,6 +1,6 @@
 #include "teeth/Systems/VolumeSystem.h"
 
-#include "frame/liveliness/Liveliness.h"
+#include "operation/liveliness/Liveliness.h"
 #include "platform/ecs/World.h"
 #include "teeth/SceneComponents/SoundManager.h"
 
@@ -18,7 +18,7 @@ void VolumeSystem::Run() {
         const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get();
         if (points == nullptr) continue;
         SceneComponents::SoundManager::Instance().SetBreathVolume(
-            Frame::Liveliness::BreathVolume(camera->transform().Position(), points->transform().Position()));
+            Operation::Liveliness::BreathVolume(camera->transform().Position(), points->transform().Position()));
     }
 }
 

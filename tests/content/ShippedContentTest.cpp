@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "frame/RegisterContentTypes.h"
+#include "operation/RegisterContentTypes.h"
 #include "platform/analytics/AnalyticsModule.h"
 #include "platform/analytics/AppAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
@@ -59,7 +59,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
     static Platform::Content::TypeRegistry& registry = []() -> Platform::Content::TypeRegistry& {
         Platform::Content::TypeRegistry& global = Platform::Content::TypeRegistry::Global();
         Shell::RegisterContentTypes(global);
-        Frame::RegisterContentTypes(global);
+        Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;

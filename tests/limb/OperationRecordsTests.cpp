@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "frame/RegisterContentTypes.h"
-#include "frame/components/SparePart.h"
+#include "operation/RegisterContentTypes.h"
+#include "operation/components/SparePart.h"
 #include "limb/Components/CompletedEvent.h"
 #include "limb/Components/DetachedEvent.h"
 #include "limb/Components/HandComponent.h"
@@ -27,7 +27,7 @@
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/ecs/World.h"
-#include "tests/frame/OperationFixture.h"
+#include "tests/operation/OperationFixture.h"
 #include "trepanation/Components/CompletedEvent.h"
 #include "trepanation/Components/ExtractionEvent.h"
 #include "trepanation/Components/FastenEvent.h"
@@ -42,7 +42,7 @@
 namespace OperationsTest {
 namespace {
 
-using FrameTest::Must;
+using OperationTest::Must;
 using Platform::GameObject;
 
 // Markers carry nothing; a phase is only ever "some entity has one".
@@ -57,7 +57,7 @@ static_assert(std::is_empty_v<Office::Components::AnimateEvent>);
 // Same names, distinct kinds per operation.
 static_assert(!std::is_same_v<Limb::Components::CompletedEvent, Trepanation::Components::CompletedEvent>);
 
-class RecordsTest : public FrameTest::OperationFixture {};
+class RecordsTest : public OperationTest::OperationFixture {};
 
 TEST_F(RecordsTest, FreshRecordsAreAllZeroAndOptionalPositionsEmpty) {
     Platform::Ecs::World world;
@@ -90,22 +90,22 @@ TEST_F(RecordsTest, TheSparePartStartStateSetsTheHandsAndItemsAttachedFlag) {
     Limb::Components::HandComponent hand{};
     hand.Attached = true;
     hand.HandIndex = 4;
-    Frame::InitSparePart(hand, spare.transform(), &box, point.transform());
+    Operation::InitSparePart(hand, spare.transform(), &box, point.transform());
     EXPECT_FALSE(hand.Attached);
     EXPECT_EQ(hand.HandIndex, 4) << "the tray sets the index itself";
     EXPECT_EQ(hand.CurrentParentTransform.Get(), &point.transform());
     EXPECT_EQ(hand.StartParentTransform.Get(), &point.transform());
     EXPECT_TRUE(hand.ToParentTransform);
-    EXPECT_EQ(hand.Speed, Frame::SparePart::RestSpeed);
+    EXPECT_EQ(hand.Speed, Operation::SparePart::RestSpeed);
 
     Trepanation::Components::ItemComponent item{};
     item.Attached = true;
     item.StartMovePosition = glm::vec3(1.0f);
-    Frame::InitSparePart(item, spare.transform(), &box, point.transform());
+    Operation::InitSparePart(item, spare.transform(), &box, point.transform());
     EXPECT_FALSE(item.Attached);
     EXPECT_EQ(item.StartMovePosition, glm::vec3(0.0f));
     EXPECT_EQ(item.Collider.Get(), &box);
-    Frame::InSocket(item) = true;
+    Operation::InSocket(item) = true;
     EXPECT_TRUE(item.Attached);
 }
 
@@ -113,7 +113,7 @@ TEST_F(RecordsTest, TheSparePartStartStateSetsTheHandsAndItemsAttachedFlag) {
 TEST(OperationContentTypes, DataAssetsAndSoundManagersNameEveryField) {
     Platform::Content::TypeRegistry registry;
     Platform::Content::RegisterEngineTypes(registry);
-    Frame::RegisterContentTypes(registry);
+    Operation::RegisterContentTypes(registry);
     Limb::RegisterContentTypes(registry);
     Trepanation::RegisterContentTypes(registry);
     Office::RegisterContentTypes(registry);

@@ -10,13 +10,13 @@
 #include "limb/SceneComponents/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "shell/SceneComponents/GameManager.h"
-#include "tests/frame/OperationFixture.h"
+#include "tests/operation/OperationFixture.h"
 #include "trepanation/SceneComponents/SoundManager.h"
 
 namespace OperationsTest {
 namespace {
 
-using FrameTest::Must;
+using OperationTest::Must;
 using Platform::GameObject;
 using LimbSound = Limb::SceneComponents::SoundManager;
 using TrepanationSound = Trepanation::SceneComponents::SoundManager;
@@ -35,7 +35,7 @@ struct Member<LimbSound> {
         sound.screwdriverClips = tool;
     }
     static void Run(LimbSound& sound, bool run) { sound.ScrewDriverPlay(run); }
-    static const Frame::ToolLoop& Tool(const LimbSound& sound) { return sound.Screwdriver(); }
+    static const Operation::ToolLoop& Tool(const LimbSound& sound) { return sound.Screwdriver(); }
     static std::vector<std::pair<std::function<void(LimbSound&, float)>, std::string>> OneShots() {
         return {{[](LimbSound& s, float d) { s.PlayDetach(d); }, "detach"},
                 {[](LimbSound& s, float d) { s.PlayZombieScream(d); }, "scream"},
@@ -53,7 +53,7 @@ struct Member<TrepanationSound> {
         sound.staplerClips = clips("stapler");
     }
     static void Run(TrepanationSound& sound, bool run) { sound.GrinderToolPlay(run); }
-    static const Frame::ToolLoop& Tool(const TrepanationSound& sound) { return sound.GrinderTool(); }
+    static const Operation::ToolLoop& Tool(const TrepanationSound& sound) { return sound.GrinderTool(); }
     static std::vector<std::pair<std::function<void(TrepanationSound&, float)>, std::string>> OneShots() {
         return {{[](TrepanationSound& s, float d) { s.PlayOpenCupOfHead(d); }, "cup"},
                 {[](TrepanationSound& s, float d) { s.PlayStapler(d); }, "stapler"},
@@ -65,7 +65,7 @@ struct Member<TrepanationSound> {
 // One pitch step of a 60 Hz frame, the most a ramp may pass its bound by.
 constexpr float Step = 1.0f / 60.0f;
 
-class SoundFixture : public FrameTest::OperationFixture {
+class SoundFixture : public OperationTest::OperationFixture {
 protected:
     // A sound manager as a scene authors it: its one-shot source, sprites and lists.
     template <class M>

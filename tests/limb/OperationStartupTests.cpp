@@ -15,14 +15,14 @@
 #include "limb/SceneComponents/SoundManager.h"
 #include "office/EcsOfficeStartup.h"
 #include "shell/SceneComponents/ZombieManager.h"
-#include "tests/frame/OperationFixture.h"
+#include "tests/operation/OperationFixture.h"
 #include "trepanation/EcsTrepanationStartup.h"
 #include "trepanation/SceneComponents/SoundManager.h"
 
 namespace OperationsTest {
 namespace {
 
-using FrameTest::Must;
+using OperationTest::Must;
 using Platform::GameObject;
 
 std::string TypeName(const Platform::Ecs::System& system) {
@@ -35,7 +35,7 @@ std::string TypeName(const Platform::Ecs::System& system) {
 
 // Every system in the pipeline belongs to the scene's table and they come in its
 // order; the table grows as each operation's systems are written.
-void ExpectFollowsTable(const Frame::EcsStartup& startup, const std::vector<std::string>& table, const std::string& what) {
+void ExpectFollowsTable(const Operation::EcsStartup& startup, const std::vector<std::string>& table, const std::string& what) {
     std::size_t next = 0;
     for (const Platform::Ecs::System* system : startup.Pipeline()) {
         const std::string name = TypeName(Must(system));
@@ -64,7 +64,7 @@ const std::vector<std::string> TrepanationTable = {
 const std::vector<std::string> OfficeTable = {"Office::Systems::CameraSystem", "Office::Systems::EmitterSystem",
                                               "Office::Systems::AnimateSystem"};
 
-class StartupTest : public FrameTest::OperationFixture {
+class StartupTest : public OperationTest::OperationFixture {
 protected:
     void SetUp() override {
         OperationFixture::SetUp();
@@ -115,20 +115,20 @@ protected:
 TEST_F(StartupTest, PipelinesFollowTheirTablesWithTheTutorialLastAndNeverInTheOffice) {
     struct Case {
         std::string scene;
-        std::function<Frame::EcsStartup&()> make;
+        std::function<Operation::EcsStartup&()> make;
         std::vector<std::string> table;
         std::string tutorial;  // empty: the scene has none
     } cases[] = {
-        {"limb", [this]() -> Frame::EcsStartup& { return MakeLimb(); }, LimbTable, "Limb::Systems::TutorialSystem"},
-        {"trepanation", [this]() -> Frame::EcsStartup& { return MakeTrepanation(); }, TrepanationTable,
+        {"limb", [this]() -> Operation::EcsStartup& { return MakeLimb(); }, LimbTable, "Limb::Systems::TutorialSystem"},
+        {"trepanation", [this]() -> Operation::EcsStartup& { return MakeTrepanation(); }, TrepanationTable,
          "Trepanation::Systems::TutorialSystem"},
-        {"office", [this]() -> Frame::EcsStartup& { return MakeOffice(); }, OfficeTable, ""},
+        {"office", [this]() -> Operation::EcsStartup& { return MakeOffice(); }, OfficeTable, ""},
     };
     for (const Case& c : cases) {
         for (bool tutorial : {false, true}) {
             const std::string what = c.scene + (tutorial ? " with the tutorial" : " without the tutorial");
             SceneComponents::ZombieManager::Instance().tutorial = tutorial;
-            Frame::EcsStartup& startup = c.make();
+            Operation::EcsStartup& startup = c.make();
             EXPECT_EQ(startup.world(), nullptr) << what << ": nothing before the start";
             Frames();
             ASSERT_NE(startup.world(), nullptr) << what;

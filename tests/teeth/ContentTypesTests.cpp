@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/RegisterContentTypes.h"
+#include "operation/RegisterContentTypes.h"
 #include "platform/content/ContentFiles.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/EngineTypes.h"
@@ -32,7 +32,7 @@ protected:
             .Field("teethBottom", &TeethIformation::TeethStruct::teethBottom);
         registry.Behaviour<TeethIformation>("SceneComponents.TeethIformation")
             .Field("teethStruct", &TeethIformation::teethStruct);
-        Frame::RegisterContentTypes(registry);
+        Operation::RegisterContentTypes(registry);
         Teeth::RegisterContentTypes(registry);
     }
 

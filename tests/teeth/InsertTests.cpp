@@ -82,11 +82,11 @@ TEST_F(InsertTest, AReleaseSendsTheSpareToWhicheverAnchorItBelongsTo) {
     EXPECT_EQ(Tooth(0).NewPosition, TrayPointOf(0));
     for (ToothComponent* spare : Teeth()) EXPECT_TRUE(Must(spare->Collider).enabled());
     Seconds(1.0f);
-    EXPECT_TRUE(Frame::Arrived(PositionOf(0), TrayPointOf(0)));
+    EXPECT_TRUE(Operation::Arrived(PositionOf(0), TrayPointOf(0)));
 
     DropIntoMouth(0);
     EXPECT_TRUE(Tooth(0).InMouth) << "released snapped in: it stays";
-    EXPECT_TRUE(Frame::Arrived(PositionOf(0), TeethPoint().Position()));
+    EXPECT_TRUE(Operation::Arrived(PositionOf(0), TeethPoint().Position()));
 }
 
 TEST_F(InsertTest, ASpareInTheMouthBlocksTheOthersUntilItIsTakenOut) {

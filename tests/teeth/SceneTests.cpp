@@ -7,7 +7,7 @@
 #include <set>
 #include <typeinfo>
 
-#include "frame/components/Markers.h"
+#include "operation/components/Markers.h"
 
 #include "shell/SceneComponents/GameManager.h"
 #include "teeth/Systems/CameraSystem.h"
@@ -67,16 +67,16 @@ TEST_F(TeethSceneTest, TheCameraWaitsHalfASecondThenFliesToThePoseOfEachPhase) {
     Seconds(0.45f);
     EXPECT_EQ(eye.Position(), CameraPosition);
     Seconds(3.0f);
-    EXPECT_TRUE(Frame::Arrived(eye.Position(), teethData->cameraTeethPosition));
+    EXPECT_TRUE(Operation::Arrived(eye.Position(), teethData->cameraTeethPosition));
     EXPECT_NEAR(eye.LocalEulerAngles().x, teethData->cameraTeethRotation.x, 0.01f);
 
     OpenInsertPhase(3.0f);
-    EXPECT_TRUE(Frame::Arrived(eye.Position(), teethData->cameraInsertPosition));
+    EXPECT_TRUE(Operation::Arrived(eye.Position(), teethData->cameraInsertPosition));
     EXPECT_NEAR(eye.LocalEulerAngles().x, teethData->cameraInsertRotation.x, 0.01f);
 
-    Frame::AddMarker<CompletedEvent>(World());
+    Operation::AddMarker<CompletedEvent>(World());
     Seconds(3.0f);
-    EXPECT_TRUE(Frame::Arrived(eye.Position(), teethData->cameraStartPosition));
+    EXPECT_TRUE(Operation::Arrived(eye.Position(), teethData->cameraStartPosition));
     EXPECT_NEAR(eye.LocalEulerAngles().x, teethData->cameraStartRotation.x, 0.01f);
 }
 
@@ -99,14 +99,14 @@ TEST_F(TeethSceneTest, TheTrayOffersThreeDistinctSetsSlidesInAndBackOut) {
     Seconds(1.0f);
     EXPECT_EQ(Must(tray).Position(), teethData->trayStartPosition) << "waits until the teeth are out";
     OpenInsertPhase();
-    EXPECT_TRUE(Frame::Arrived(Must(tray).Position(), teethData->trayPosition));
+    EXPECT_TRUE(Operation::Arrived(Must(tray).Position(), teethData->trayPosition));
     for (ToothComponent* tooth : Teeth())
         EXPECT_EQ(Must(tooth->Transform).Position(), Must(tooth->StartParentTransform).Position()) << "rides along";
 
     DropIntoMouth(1);
     Must(hud->chooseThisButton).Click();
     Seconds(1.5f);
-    EXPECT_TRUE(Frame::Arrived(Must(tray).Position(), teethData->trayStartPosition));
+    EXPECT_TRUE(Operation::Arrived(Must(tray).Position(), teethData->trayStartPosition));
     EXPECT_EQ(Must(Tooth(0).Transform).Position(), Must(Tooth(0).StartParentTransform).Position());
     EXPECT_EQ(Must(Tooth(1).Transform).Position(), TeethPoint().Position()) << "the chosen set stays in the mouth";
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/components/Glide.h"
+#include "operation/components/Glide.h"
 #include "platform/physics/Rigidbody.h"
 #include "shell/Data/ZombieData.h"
 #include "shell/SceneComponents/LevelManager.h"
@@ -33,11 +33,11 @@
 #include "teeth/SceneComponents/TeethProgressUc.h"
 #include "teeth/SceneComponents/TeethUc.h"
 #include "teeth/SceneComponents/ZombiePointsUc.h"
-#include "tests/frame/OperationFixture.h"
+#include "tests/operation/OperationFixture.h"
 
 namespace TeethTest {
 
-using namespace FrameTest;
+using namespace OperationTest;
 using Teeth::Components::CompletedEvent;
 using Teeth::Components::HammerComponent;
 using Teeth::Components::ToothComponent;

@@ -1,9 +1,9 @@
 #pragma once
-// One spare item on the tray (the spare-part family, frame/components/SparePart.h).
+// One spare item on the tray (the spare-part family, operation/components/SparePart.h).
 
 #include <glm/glm.hpp>
 
-#include "frame/components/SparePart.h"
+#include "operation/components/SparePart.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
@@ -25,6 +25,6 @@ struct ItemComponent {
 }  // namespace Trepanation::Components
 
 template <>
-struct Frame::SparePartTraits<Trepanation::Components::ItemComponent> {
+struct Operation::SparePartTraits<Trepanation::Components::ItemComponent> {
     static constexpr auto InSocket = &Trepanation::Components::ItemComponent::Attached;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The tray of spare items; made by TraySystem.
 
-#include "frame/tray/TrayPointsUc.h"
+#include "operation/tray/TrayPointsUc.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

@@ -1,20 +1,20 @@
 #pragma once
-// The trepanation scene's sound service (frame/sound/SoundManagerBase.h): the
+// The trepanation scene's sound service (operation/sound/SoundManagerBase.h): the
 // shared breathing, reactions and win sound, the skull cap and the stapler, and
 // the grinder loop that swells while the grinder works.
 
-#include "frame/sound/SoundManagerBase.h"
-#include "frame/sound/ToolLoop.h"
+#include "operation/sound/SoundManagerBase.h"
+#include "operation/sound/ToolLoop.h"
 
 namespace Trepanation::SceneComponents {
 
-class SoundManager final : public Frame::SoundManagerBase<SoundManager> {
+class SoundManager final : public Operation::SoundManagerBase<SoundManager> {
 public:
     static constexpr float GrinderTopPitch = 0.9f;
 
-    Frame::ClipList grinderToolClips;  // its first clip is the grinder loop
-    Frame::ClipList cupOfHeadClips;    // the skull cap is lifted or put back
-    Frame::ClipList staplerClips;      // a staple is set
+    Operation::ClipList grinderToolClips;  // its first clip is the grinder loop
+    Operation::ClipList cupOfHeadClips;    // the skull cap is lifted or put back
+    Operation::ClipList staplerClips;      // a staple is set
 
     SoundManager() = default;
     SoundManager(const SoundManager& other)
@@ -29,7 +29,7 @@ public:
     // The grinder works (true) or rests (false).
     void GrinderToolPlay(bool play) { _grinderTool.SetRun(play); }
 
-    const Frame::ToolLoop& GrinderTool() const { return _grinderTool; }
+    const Operation::ToolLoop& GrinderTool() const { return _grinderTool; }
 
 protected:
     void StartToolLoop() override {
@@ -38,7 +38,7 @@ protected:
     void MuteToolLoop(bool mute) override { _grinderTool.SetMute(mute); }
 
 private:
-    Frame::ToolLoop _grinderTool{GrinderTopPitch};
+    Operation::ToolLoop _grinderTool{GrinderTopPitch};
 };
 
 }  // namespace Trepanation::SceneComponents

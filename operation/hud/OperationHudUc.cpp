@@ -1,0 +1,133 @@
+#include "operation/hud/OperationHudUc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/Input.h"
+#include "platform/time/Time.h"
+#include "platform/ui/ScreenMapping.h"
+
+namespace Operation {
+
+OperationHudUc::OperationHudUc(const OperationHudUc& other)
+    : Platform::Behaviour(other),
+      soundButton(other.soundButton),
+      pauseButton(other.pauseButton),
+      pauseSprite(other.pauseSprite),
+      playSprite(other.playSprite),
+      finishScreenParent(other.finishScreenParent),
+      avatar(other.avatar),
+      stamp(other.stamp),
+      progressBar(other.progressBar),
+      moneyText(other.moneyText),
+      teethCheckMark(other.teethCheckMark),
+      handCheckMark(other.handCheckMark),
+      brainCheckMark(other.brainCheckMark),
+      parent(other.parent),
+      mainCamera(other.mainCamera),
+      cursor(other.cursor),
+      hand(other.hand),
+      circle(other.circle),
+      _touchTest(other._touchTest) {}
+
+void OperationHudUc::Awake() {
+    _time = ShowTime;
+    if (Platform::RectTransform* rect = cursor.Get())
+        _cursorAnimator = Platform::Ref<Platform::Animator>(
+            rect->gameObject().GetComponentInChildren<Platform::Animator>(true));
+    // Invisible until the first hint; the cursor object itself stays active.
+    SetPictures(false);
+}
+
+void OperationHudUc::Update() {
+    if (!_show) return;
+    const bool touched = _touchTest == TouchTest::PointerDown ? Platform::Input::GetPointerDown()
+                                                              : Platform::Input::GetPointer();
+    if (touched) {
+        SetPictures(false);
+        _time = ShowTime;
+    }
+    _time -= Platform::Time::DeltaTime();
+    if (_time < 0.0f) SetPictures(true);
+}
+
+void OperationHudUc::SetCursorSwipePositions(glm::vec2 startPosition, glm::vec2 endPosition) {
+    _show = true;
+    _startPoint = ToHud(startPosition);
+    _endPoint = ToHud(endPosition);
+    if (!_swipe) StartRoutine("Swipe", Swipe());
+}
+
+void OperationHudUc::PlaceCursor(glm::vec2 screenPoint) {
+    _show = true;
+    if (Platform::RectTransform* rect = cursor.Get()) rect->anchoredPosition = ToHud(screenPoint);
+}
+
+void OperationHudUc::PlayClick() { PlayState(ClickState); }
+
+void OperationHudUc::StartHoldHint() { StartRoutine("PlayAfter", PlayAfter()); }
+
+void OperationHudUc::StopHints() {
+    SetEnabled(false);
+    StopRoutine("Swipe");
+    SetPictures(false);
+}
+
+void OperationHudUc::SetCursorActive(bool active) {
+    if (Platform::RectTransform* rect = cursor.Get()) rect->gameObject().SetActive(active);
+}
+
+glm::vec2 OperationHudUc::CursorPosition() const {
+    const Platform::RectTransform* rect = cursor.Get();
+    return rect ? rect->anchoredPosition : glm::vec2(0.0f);
+}
+
+bool OperationHudUc::PicturesShown() const {
+    const Platform::Image* handImage = hand.Get();
+    const Platform::Image* circleImage = circle.Get();
+    return handImage && circleImage && handImage->enabled && circleImage->enabled;
+}
+
+glm::vec2 OperationHudUc::ToHud(glm::vec2 screenPoint) const {
+    glm::vec2 local(0.0f);
+    if (const Platform::RectTransform* rect = parent.Get())
+        Platform::ScreenMapping::ScreenPointToLocalPointInRectangle(*rect, screenPoint, mainCamera.Get(), local);
+    return local;  // a miss leaves the rectangle's local origin
+}
+
+void OperationHudUc::SetPictures(bool enabled) {
+    if (Platform::Image* image = hand.Get()) image->enabled = enabled;
+    if (Platform::Image* image = circle.Get()) image->enabled = enabled;
+}
+
+void OperationHudUc::PlayState(int state) {
+    if (Platform::Animator* animator = _cursorAnimator.Get()) animator->Play(state);
+}
+
+Platform::Routine OperationHudUc::PlayAfter() {
+    co_await Platform::WaitSeconds{HoldDelaySeconds};
+    PlayState(SwipeState);
+}
+
+Platform::Routine OperationHudUc::Swipe() {
+    _swipe = true;
+    if (Platform::RectTransform* rect = cursor.Get()) rect->anchoredPosition = _startPoint;
+    float position = 0.0f;
+    PlayState(SwipeState);
+    co_await Platform::WaitSeconds{SwipeHoldSeconds};
+    for (;;) {
+        Platform::RectTransform* rect = cursor.Get();
+        if (rect == nullptr) break;
+        // Both points are read again each step: the caller keeps moving them.
+        const glm::vec2 current = rect->anchoredPosition;
+        const bool far = std::abs(current.x - _endPoint.x) > SwipeArrival && std::abs(current.y - _endPoint.y) > SwipeArrival;
+        if (!far) break;
+        position += Platform::Time::DeltaTime();
+        rect->anchoredPosition = _startPoint + (_endPoint - _startPoint) * std::clamp(position, 0.0f, 1.0f);
+        co_await Platform::WaitSeconds{Platform::Time::DeltaTime()};
+    }
+    co_await Platform::WaitSeconds{SwipeHoldSeconds};
+    _swipe = false;
+}
+
+}  // namespace Operation
