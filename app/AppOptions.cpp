@@ -70,7 +70,8 @@ std::optional<std::string> Expected(std::string_view what, std::string_view valu
 
 std::optional<std::string> StoreScreenSide(std::optional<int>& side, std::string_view value) {
     auto parsed = ParseInteger<int>(value);
-    if (!parsed || *parsed < 1 || *parsed > MaxScreenSide) return Expected("a whole number of pixels from 1 to 16384", value);
+    if (!parsed || *parsed < 1 || *parsed > MaxScreenSide)
+        return Expected("a whole number of pixels from 1 to 16384", value);
     side = *parsed;
     return std::nullopt;
 }

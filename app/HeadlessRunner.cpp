@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/EngineModules.h"
 #include "app/ExitCode.h"

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         return Refuse("--screenshot needs the window: it does not go with --headless");
     if (!options.Headless) {
         if (!HasDisplay()) {
-            return Refuse("no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run without a window");
+            return Refuse(
+                "no display found ($DISPLAY and $WAYLAND_DISPLAY are unset); use --headless to run without a window");
         }
         return App::RunWindowedGame(options);
     }

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/ExitCode.h"
-#include "operation/RegisterContentTypes.h"
 #include "limb/RegisterContentTypes.h"
 #include "office/RegisterContentTypes.h"
+#include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/store/DataFolder.h"
@@ -42,7 +42,7 @@ void RegisterGameTypes() {
 }
 
 std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,
-                                                                 std::vector<std::string>& faults) {
+                                                                std::vector<std::string>& faults) {
     RegisterGameTypes();
     auto library = std::make_unique<Platform::Content::ContentLibrary>(Platform::Content::TypeRegistry::Global());
     if (!library->Load(ContentRoot(options))) {
@@ -54,7 +54,7 @@ std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtim
 }
 
 std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
-                                                                     const AppOptions& options) {
+                                                                    const AppOptions& options) {
     std::vector<std::string> faults;
     std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
     if (!content) {

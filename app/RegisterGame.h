@@ -25,11 +25,11 @@ void RegisterGameTypes();
 // when the content does not load. Keep the library alive while the runtime
 // plays, and let it go before the runtime.
 std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,
-                                                                 std::vector<std::string>& faults);
+                                                                std::vector<std::string>& faults);
 
 // RegisterGame that prints the faults itself (the caller then exits 3).
 std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
-                                                                     const AppOptions& options);
+                                                                    const AppOptions& options);
 
 // The store of money and upgrades in the data folder, as the game's Prefs while
 // this lives: every write is committed before the game goes on, so closing the

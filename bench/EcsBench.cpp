@@ -181,8 +181,8 @@ void BM_EcsPipeline(benchmark::State& state) {
         pipeline.systems.Run();
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_run"] = benchmark::Counter(
-        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_run"] =
+        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_EcsPipeline);
 
@@ -285,10 +285,8 @@ void PrintSummary() {
     PlainPipeline plain;
     Pair pipeline = Paired([&] { ecs.systems.Run(); }, [&] { plain.Run(); }, 20);
     std::printf("  pipeline, %d systems over %d entities: %.0f ns per frame = %.4f %% of the %.2f ms frame\n",
-                SystemCount, EntityCount, pipeline.A, 100.0 * pipeline.A / FrameBudgetNs,
-                FrameBudgetNs / 1e6);
-    std::printf("  pipeline / the same work as plain loops (%.0f ns): %.2fx\n", pipeline.B,
-                pipeline.Ratio());
+                SystemCount, EntityCount, pipeline.A, 100.0 * pipeline.A / FrameBudgetNs, FrameBudgetNs / 1e6);
+    std::printf("  pipeline / the same work as plain loops (%.0f ns): %.2fx\n", pipeline.B, pipeline.Ratio());
 
     for (int count : {EntityCount, 10000}) {
         World world;
@@ -296,26 +294,33 @@ void PrintSummary() {
         auto filter = world.Filter<Motion>();
         std::vector<Motion> motions;
         for (int i = 0; i < count; ++i) motions.push_back(MakeMotion(i));
-        Pair loop = Paired([&] { for (auto [entity, motion] : filter) Integrate(motion); },
-                           [&] { for (Motion& motion : motions) Integrate(motion); },
-                           count > 1000 ? 5 : 200);
-        std::printf("  one-kind filter / plain vector loop, %5d entities: %.2fx (%.0f / %.0f ns)\n",
-                    count, loop.Ratio(), loop.A, loop.B);
+        Pair loop = Paired(
+            [&] {
+                for (auto [entity, motion] : filter) Integrate(motion);
+            },
+            [&] {
+                for (Motion& motion : motions) Integrate(motion);
+            },
+            count > 1000 ? 5 : 200);
+        std::printf("  one-kind filter / plain vector loop, %5d entities: %.2fx (%.0f / %.0f ns)\n", count,
+                    loop.Ratio(), loop.A, loop.B);
     }
 
     World world;
     Populate(world, EntityCount);
     auto parts = world.Filter<Motion, Part>();
     Pair join = Paired(
-        [&] { for (auto [entity, motion, part] : parts) Glide(motion, part); },
+        [&] {
+            for (auto [entity, motion, part] : parts) Glide(motion, part);
+        },
         [&] {
             for (std::size_t i = 0; i < plain.parts.size(); ++i) {
                 Glide(plain.motions[plain.partOwner[i]], plain.parts[i]);
             }
         },
         200);
-    std::printf("  two-kind filter / indexed plain loop,  %d entities: %.2fx (%.0f / %.0f ns)\n",
-                EntityCount, join.Ratio(), join.A, join.B);
+    std::printf("  two-kind filter / indexed plain loop,  %d entities: %.2fx (%.0f / %.0f ns)\n", EntityCount,
+                join.Ratio(), join.A, join.B);
 
     std::printf("  heap allocations in 1000 steady-state frames: %ld\n", SteadyStateAllocations(1000));
 }

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "operation/startup/EcsStartup.h"
 #include "limb/Data/LimbData.h"
 #include "limb/SceneComponents/EmitterUc.h"
+#include "operation/startup/EcsStartup.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Ref.h"
 #include "shell/Data/ZombieData.h"

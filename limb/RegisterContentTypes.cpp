@@ -1,6 +1,5 @@
 #include "limb/RegisterContentTypes.h"
 
-#include "operation/hud/HudContentAccess.h"
 #include "limb/Data/LimbData.h"
 #include "limb/EcsLimbStartup.h"
 #include "limb/SceneComponents/EmitterUc.h"
@@ -8,6 +7,7 @@
 #include "limb/SceneComponents/ScrewdriverUc.h"
 #include "limb/SceneComponents/SoundManager.h"
 #include "limb/SceneComponents/ZombiePointsUc.h"
+#include "operation/hud/HudContentAccess.h"
 #include "platform/content/TypeRegistry.h"
 
 namespace Limb {
@@ -20,8 +20,10 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("zombiePosition", &LimbData::zombiePosition)
         .Field("zombieRotation", &LimbData::zombieRotation)
         .Field("teeth", &LimbData::teeth)
-        .Field("teethTop", &LimbData::teethTop).Required()
-        .Field("teethBottom", &LimbData::teethBottom).Required()
+        .Field("teethTop", &LimbData::teethTop)
+        .Required()
+        .Field("teethBottom", &LimbData::teethBottom)
+        .Required()
         .Field("cameraStartPosition", &LimbData::cameraStartPosition)
         .Field("cameraStartRotation", &LimbData::cameraStartRotation)
         .Field("cameraDetachPosition", &LimbData::cameraDetachPosition)
@@ -30,53 +32,96 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("cameraSelectRotation", &LimbData::cameraSelectRotation)
         .Field("cameraScrewPosition", &LimbData::cameraScrewPosition)
         .Field("cameraScrewRotation", &LimbData::cameraScrewRotation)
-        .Field("cameraSpeed", &LimbData::cameraSpeed).Required().Range(0.0, 1.0e4)
-        .Field("tray", &LimbData::tray).Required()
-        .Field("traySpeed", &LimbData::traySpeed).Required().Range(0.0, 1.0e4)
+        .Field("cameraSpeed", &LimbData::cameraSpeed)
+        .Required()
+        .Range(0.0, 1.0e4)
+        .Field("tray", &LimbData::tray)
+        .Required()
+        .Field("traySpeed", &LimbData::traySpeed)
+        .Required()
+        .Range(0.0, 1.0e4)
         .Field("trayStartPosition", &LimbData::trayStartPosition)
         .Field("trayPosition", &LimbData::trayPosition)
         .Field("bloodPrefab", &LimbData::bloodPrefab)
-        .Field("screwPrefab", &LimbData::screwPrefab).Required().EachCarries<ScrewUc>()
+        .Field("screwPrefab", &LimbData::screwPrefab)
+        .Required()
+        .EachCarries<ScrewUc>()
         .Field("screwPosition", &LimbData::screwPosition)
-        .Field("screwdriverPrefab", &LimbData::screwdriverPrefab).Required().EachCarries<ScrewdriverUc>()
+        .Field("screwdriverPrefab", &LimbData::screwdriverPrefab)
+        .Required()
+        .EachCarries<ScrewdriverUc>()
         .Field("screwdriverPosition", &LimbData::screwdriverPosition)
-        .Field("rotationSpeed", &LimbData::rotationSpeed).Required().Range(0.0, 1.0e5)
-        .Field("spinDistance", &LimbData::spinDistance).Required().Range(0.0, 1.0e3);
+        .Field("rotationSpeed", &LimbData::rotationSpeed)
+        .Required()
+        .Range(0.0, 1.0e5)
+        .Field("spinDistance", &LimbData::spinDistance)
+        .Required()
+        .Range(0.0, 1.0e3);
 
     registry.Behaviour<EcsLimbStartup>("Limb.EcsLimbStartup")
-        .Field("zombieData", &EcsLimbStartup::zombieData).Required()
-        .Field("mainCamera", &EcsLimbStartup::mainCamera).Required()
-        .Field("limbData", &EcsLimbStartup::limbData).Required()
-        .Field("emitterUc", &EcsLimbStartup::emitterUc).Required();
+        .Field("zombieData", &EcsLimbStartup::zombieData)
+        .Required()
+        .Field("mainCamera", &EcsLimbStartup::mainCamera)
+        .Required()
+        .Field("limbData", &EcsLimbStartup::limbData)
+        .Required()
+        .Field("emitterUc", &EcsLimbStartup::emitterUc)
+        .Required();
 
     registry.Behaviour<ZombiePointsUc>("Limb.SceneComponents.ZombiePointsUc")
-        .Field("startHandPoint", &ZombiePointsUc::startHandPoint).Required()
-        .Field("handPoint", &ZombiePointsUc::handPoint).Required()
-        .Field("screwPoint", &ZombiePointsUc::screwPoint).Required()
-        .Field("screwdriverPoint", &ZombiePointsUc::screwdriverPoint).Required()
-        .Field("animator", &ZombiePointsUc::animator).Required()
-        .Field("rigidbodyBodyBone", &ZombiePointsUc::rigidbodyBodyBone).Required()
-        .Field("teethPointTop", &ZombiePointsUc::teethPointTop).Required()
-        .Field("teethPointBottom", &ZombiePointsUc::teethPointBottom).Required()
-        .Field("eyeLeft", &ZombiePointsUc::eyeLeft).Required()
-        .Field("eyeRight", &ZombiePointsUc::eyeRight).Required();
+        .Field("startHandPoint", &ZombiePointsUc::startHandPoint)
+        .Required()
+        .Field("handPoint", &ZombiePointsUc::handPoint)
+        .Required()
+        .Field("screwPoint", &ZombiePointsUc::screwPoint)
+        .Required()
+        .Field("screwdriverPoint", &ZombiePointsUc::screwdriverPoint)
+        .Required()
+        .Field("animator", &ZombiePointsUc::animator)
+        .Required()
+        .Field("rigidbodyBodyBone", &ZombiePointsUc::rigidbodyBodyBone)
+        .Required()
+        .Field("teethPointTop", &ZombiePointsUc::teethPointTop)
+        .Required()
+        .Field("teethPointBottom", &ZombiePointsUc::teethPointBottom)
+        .Required()
+        .Field("eyeLeft", &ZombiePointsUc::eyeLeft)
+        .Required()
+        .Field("eyeRight", &ZombiePointsUc::eyeRight)
+        .Required();
 
     registry.Behaviour<ScrewUc>("Limb.SceneComponents.ScrewUc")
-        .Field("spinTransform", &ScrewUc::spinTransform).Required();
+        .Field("spinTransform", &ScrewUc::spinTransform)
+        .Required();
     registry.Behaviour<ScrewdriverUc>("Limb.SceneComponents.ScrewdriverUc")
-        .Field("spinTransform", &ScrewdriverUc::spinTransform).Required();
+        .Field("spinTransform", &ScrewdriverUc::spinTransform)
+        .Required();
 
     Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Limb.SceneComponents.EmitterUc"));
 
     registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite).Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite).Required()
-        .Field("breathClips", &SoundManager::breathClips).Required().NonEmpty()
-        .Field("detachClips", &SoundManager::detachClips).Required().NonEmpty()
-        .Field("screamClips", &SoundManager::screamClips).Required().NonEmpty()
-        .Field("screwdriverClips", &SoundManager::screwdriverClips).Required().NonEmpty()
-        .Field("winClips", &SoundManager::winClips).Required().NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips).Required().NonEmpty();
+        .Field("muteSprite", &SoundManager::muteSprite)
+        .Required()
+        .Field("unmuteSprite", &SoundManager::unmuteSprite)
+        .Required()
+        .Field("breathClips", &SoundManager::breathClips)
+        .Required()
+        .NonEmpty()
+        .Field("detachClips", &SoundManager::detachClips)
+        .Required()
+        .NonEmpty()
+        .Field("screamClips", &SoundManager::screamClips)
+        .Required()
+        .NonEmpty()
+        .Field("screwdriverClips", &SoundManager::screwdriverClips)
+        .Required()
+        .NonEmpty()
+        .Field("winClips", &SoundManager::winClips)
+        .Required()
+        .NonEmpty()
+        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
+        .Required()
+        .NonEmpty();
 }
 
 }  // namespace Limb

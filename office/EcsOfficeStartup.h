@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "operation/startup/EcsStartup.h"
 #include "office/Data/OfficeData.h"
 #include "office/SceneComponents/EmitterUc.h"
+#include "operation/startup/EcsStartup.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Ref.h"
 
@@ -17,7 +17,10 @@ class EcsOfficeStartup final : public Platform::Cloneable<EcsOfficeStartup, Oper
 public:
     EcsOfficeStartup() = default;
     EcsOfficeStartup(const EcsOfficeStartup& other)
-        : Cloneable(other), officeCamera(other.officeCamera), officeData(other.officeData), emitterUc(other.emitterUc) {}
+        : Cloneable(other),
+          officeCamera(other.officeCamera),
+          officeData(other.officeData),
+          emitterUc(other.emitterUc) {}
 
     // Authored in the scene (private in spirit: nothing but the scene sets them).
     Platform::Ref<Platform::Camera> officeCamera;

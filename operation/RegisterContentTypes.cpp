@@ -7,7 +7,9 @@ namespace Operation {
 
 void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
     registry.Behaviour<SceneComponents::TrayPointsUc>("SceneComponents.TrayPointsUc")
-        .Field("spawnPoints", &SceneComponents::TrayPointsUc::spawnPoints).Required().NonEmpty();
+        .Field("spawnPoints", &SceneComponents::TrayPointsUc::spawnPoints)
+        .Required()
+        .NonEmpty();
 }
 
 }  // namespace Operation

@@ -21,22 +21,35 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("teethTop", &TeethIformation::TeethStruct::teethTop)
         .Field("teethBottom", &TeethIformation::TeethStruct::teethBottom);
     registry.Behaviour<TeethIformation>("SceneComponents.TeethIformation")
-        .Field("teethStruct", &TeethIformation::teethStruct).Required();
+        .Field("teethStruct", &TeethIformation::teethStruct)
+        .Required();
     registry.Behaviour<HandIndexUc>("SceneComponents.HandIndexUc")
-        .Field("handId", &HandIndexUc::handId).Required().Range(0, 1000);
+        .Field("handId", &HandIndexUc::handId)
+        .Required()
+        .Range(0, 1000);
 
     // Every hand the limb tray offers must name an entry of its patient's hand list.
     registry.Struct<Settings>("Data.ZombieData.ZombieSettingsStruct")
         .Field("name", &Settings::name)
-        .Field("zombieTeethPrefab", &Settings::zombieTeethPrefab).Required()
-        .Field("zombieLimbPrefab", &Settings::zombieLimbPrefab).Required()
-        .Field("zombieTrepanationPrefab", &Settings::zombieTrepanationPrefab).Required()
-        .Field("trayHandPrefabs", &Settings::trayHandPrefabs).Required().NonEmpty()
+        .Field("zombieTeethPrefab", &Settings::zombieTeethPrefab)
+        .Required()
+        .Field("zombieLimbPrefab", &Settings::zombieLimbPrefab)
+        .Required()
+        .Field("zombieTrepanationPrefab", &Settings::zombieTrepanationPrefab)
+        .Required()
+        .Field("trayHandPrefabs", &Settings::trayHandPrefabs)
+        .Required()
+        .NonEmpty()
         .EachIndexWithin<HandIndexUc>("handId", "handPrefab")
-        .Field("handPrefab", &Settings::handPrefab).Required().NonEmpty()
-        .Field("zombieAvatar", &Settings::zombieAvatar).Required()
-        .Field("springHand", &Settings::springHand).Required()
-        .Field("hand", &Settings::hand).Required();
+        .Field("handPrefab", &Settings::handPrefab)
+        .Required()
+        .NonEmpty()
+        .Field("zombieAvatar", &Settings::zombieAvatar)
+        .Required()
+        .Field("springHand", &Settings::springHand)
+        .Required()
+        .Field("hand", &Settings::hand)
+        .Required();
     registry.Asset<Data::ZombieData>("Data.ZombieData")
         .Field("zombieSettings", &Data::ZombieData::zombieSettings)
         .Required()

@@ -25,7 +25,9 @@ constexpr std::size_t MaxErrorMessages = 20;
 AutoPlayer::AutoPlayer(Session& session, AutoplayOptions options)
     : _session(&session), _options(options), _context(session, _pointer, _options) {}
 
-void AutoPlayer::AddStrategy(std::unique_ptr<OperationStrategy> strategy) { _strategies.push_back(std::move(strategy)); }
+void AutoPlayer::AddStrategy(std::unique_ptr<OperationStrategy> strategy) {
+    _strategies.push_back(std::move(strategy));
+}
 
 void AutoPlayer::AddBuiltInStrategies() {
     AddStrategy(std::make_unique<BootStrategy>());

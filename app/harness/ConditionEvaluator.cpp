@@ -24,16 +24,11 @@ int ConditionEvaluator::ActiveState(const std::string& name) const {
 bool ConditionEvaluator::Holds(const Condition& condition) const {
     using K = Condition::Kind;
     switch (condition.kind) {
-        case K::Scene:
-            return _query->runtime().Scenes().ActiveBuildIndex() == static_cast<int>(condition.value);
-        case K::Marker:
-            return _query->HasMarker(condition.name);
-        case K::NoMarker:
-            return !_query->HasMarker(condition.name);
-        case K::Active:
-            return ActiveState(condition.name) == 1;
-        case K::Inactive:
-            return ActiveState(condition.name) == 0;
+        case K::Scene: return _query->runtime().Scenes().ActiveBuildIndex() == static_cast<int>(condition.value);
+        case K::Marker: return _query->HasMarker(condition.name);
+        case K::NoMarker: return !_query->HasMarker(condition.name);
+        case K::Active: return ActiveState(condition.name) == 1;
+        case K::Inactive: return ActiveState(condition.name) == 0;
         case K::Interactable: {
             const Platform::GameObject* widget = _query->FindWidget(condition.name);
             if (!widget) return false;
@@ -43,14 +38,11 @@ bool ConditionEvaluator::Holds(const Condition& condition) const {
             const Platform::Graphic* graphic = button->image();
             return !graphic || graphic->enabled;
         }
-        case K::Money:
-            return Compare(Platform::Prefs::GetInt("Money"), condition.op, condition.value);
-        case K::Pref:
-            return Compare(Platform::Prefs::GetInt(condition.name), condition.op, condition.value);
+        case K::Money: return Compare(Platform::Prefs::GetInt("Money"), condition.op, condition.value);
+        case K::Pref: return Compare(Platform::Prefs::GetInt(condition.name), condition.op, condition.value);
         case K::Event:
             return Platform::EventLog::Instance().Contains("", condition.name, _driver->SceneStartSequence());
-        case K::Objects:
-            return Compare(_query->CountObjectsWith(condition.name), condition.op, condition.value);
+        case K::Objects: return Compare(_query->CountObjectsWith(condition.name), condition.op, condition.value);
     }
     return false;
 }

@@ -18,7 +18,8 @@ Platform::Object* ReferenceOf(const FieldInfo& field, const void* object) {
 }
 
 // The struct a field holds and its registered type, or null.
-const TypeInfo* MemberOf(const TypeRegistry& registry, const FieldInfo& field, const void* object, const void*& member) {
+const TypeInfo* MemberOf(const TypeRegistry& registry, const FieldInfo& field, const void* object,
+                         const void*& member) {
     if (!field.member) return nullptr;
     const TypeInfo* type = registry.Find(field.memberType);
     if (!type || type->kind != Platform::Content::TypeKind::Struct) return nullptr;

@@ -65,13 +65,13 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         const int code = player.Run(summary);
         if (!options.StateOut.empty()) session.Snapshots().Dump("end");
         std::cout << summary.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
-        if (code != ExitDone) Complain("zombie-clinic: the built-in player stopped: " + summary["stopped"].get<std::string>());
+        if (code != ExitDone)
+            Complain("zombie-clinic: the built-in player stopped: " + summary["stopped"].get<std::string>());
         return code;
     }
 
     FrameDriver& driver = session.Driver();
-    while (driver.Step()) {
-    }
+    while (driver.Step()) {}
     Platform::Log::Info("headless run done: " + std::to_string(driver.Frames()) + " frames, scene " +
                         std::to_string(runtime.Scenes().ActiveBuildIndex()));
     if (!options.StateOut.empty()) session.Snapshots().Dump("end");

@@ -20,7 +20,6 @@ namespace App::Harness {
 
 // `afterFrame` runs after every frame: the windowed front end shows the frame
 // there and handles the window's events (see FrameDriver::SetAfterFrame).
-int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options,
-                    std::function<bool()> afterFrame = {});
+int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::function<bool()> afterFrame = {});
 
 }  // namespace App::Harness

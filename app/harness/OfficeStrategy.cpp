@@ -11,7 +11,9 @@ const char* const UpgradeButtons[] = {"furnitureUpgrade.button", "decorUpgrade.b
 
 }  // namespace
 
-bool OfficeStrategy::Recognises(const SceneQuery& query) const { return query.FindComponent("EcsOfficeStartup") != nullptr; }
+bool OfficeStrategy::Recognises(const SceneQuery& query) const {
+    return query.FindComponent("EcsOfficeStartup") != nullptr;
+}
 
 void OfficeStrategy::Begin(PlayContext& context) {
     _nextAction = RevealSeconds;

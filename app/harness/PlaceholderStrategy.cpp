@@ -70,8 +70,9 @@ OperationStrategy::Status PlaceholderStrategy::StepStandIn(PlayContext& context)
         _nextLook = context.visitSeconds + 0.25;
         return Status::Playing;
     }
-    context.stuckReason = SceneLabel(session) + (_presses > 0 ? ": pressing the stand-in's continue button did not move the game on"
-                                                              : ": the stand-in's continue button is missing or cannot be pressed");
+    context.stuckReason =
+        SceneLabel(session) + (_presses > 0 ? ": pressing the stand-in's continue button did not move the game on"
+                                            : ": the stand-in's continue button is missing or cannot be pressed");
     return Status::Stuck;
 }
 
@@ -93,9 +94,9 @@ OperationStrategy::Status PlaceholderStrategy::Step(PlayContext& context) {
         _nextLook = context.visitSeconds + 0.25;
         return Status::Playing;
     }
-    context.stuckReason = SceneLabel(session) +
-                          (_presses > 0 ? ": pressing its finish/next button did not move the game on"
-                                        : ": no operation the player knows and no finish or next button to press");
+    context.stuckReason =
+        SceneLabel(session) + (_presses > 0 ? ": pressing its finish/next button did not move the game on"
+                                            : ": no operation the player knows and no finish or next button to press");
     return Status::Stuck;
 }
 

@@ -18,7 +18,7 @@ namespace App::Harness {
 
 class PlaceholderStrategy final : public OperationStrategy {
 public:
-    static constexpr double LookSeconds = 0.5;      // let the scene start before looking
+    static constexpr double LookSeconds = 0.5;       // let the scene start before looking
     static constexpr double PatienceSeconds = 10.0;  // then give up
     static constexpr double AfterPressSeconds = 1.0;
     static constexpr int MaxPresses = 3;

@@ -13,8 +13,8 @@ namespace App::Harness {
 class Session;
 
 struct AutoplayOptions {
-    int days = 1;                   // whole days to play
-    bool buy = true;                // buy what the balance allows in the office
+    int days = 1;                    // whole days to play
+    bool buy = true;                 // buy what the balance allows in the office
     double visitLimitSeconds = 300;  // frame time a scene visit may take before the player gives up
 };
 
@@ -27,10 +27,10 @@ public:
     PointerPlayer& pointer() const { return *_pointer; }
     const AutoplayOptions& options() const { return *_options; }
 
-    int day = 1;                     // the day being played, from 1
-    std::int64_t visitFrames = 0;    // frames of the current visit so far
-    double visitSeconds = 0.0;       // their frame time
-    std::string stuckReason;         // set by a strategy that returns Stuck
+    int day = 1;                   // the day being played, from 1
+    std::int64_t visitFrames = 0;  // frames of the current visit so far
+    double visitSeconds = 0.0;     // their frame time
+    std::string stuckReason;       // set by a strategy that returns Stuck
 
     // A line for the summary, kept once.
     void Note(const std::string& note) {

@@ -89,8 +89,7 @@ void PointerPlayer::Apply(FrameDriver& driver) {
             _kind = Kind::None;
             return;
         }
-        case Kind::None:
-            return;
+        case Kind::None: return;
     }
 }
 

@@ -149,7 +149,8 @@ Platform::GameObject* SceneQuery::FieldObject(const Platform::Component& compone
     Platform::Object* target = _reflection->Reference(component, path);
     if (!target) return nullptr;
     if (auto* object = dynamic_cast<Platform::GameObject*>(target)) return object;
-    if (auto* part = dynamic_cast<Platform::Component*>(target)) return part->HasGameObject() ? &part->gameObject() : nullptr;
+    if (auto* part = dynamic_cast<Platform::Component*>(target))
+        return part->HasGameObject() ? &part->gameObject() : nullptr;
     return nullptr;
 }
 

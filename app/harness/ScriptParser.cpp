@@ -136,10 +136,9 @@ std::string Usage(ScriptCommand::Kind kind) {
 bool CommandKind(std::string_view word, ScriptCommand::Kind& kind) {
     using K = ScriptCommand::Kind;
     static constexpr std::pair<std::string_view, K> Names[] = {
-        {"wait", K::Wait},   {"frames", K::Frames}, {"press", K::Press}, {"move", K::Move},
-        {"release", K::Release}, {"tap", K::Tap},   {"hold", K::Hold},   {"drag", K::Drag},
-        {"click", K::Click}, {"until", K::Until},   {"expect", K::Expect}, {"dump", K::Dump},
-        {"quit", K::Quit},
+        {"wait", K::Wait},     {"frames", K::Frames}, {"press", K::Press}, {"move", K::Move},   {"release", K::Release},
+        {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},   {"click", K::Click}, {"until", K::Until},
+        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},
     };
     for (const auto& [name, k] : Names) {
         if (word == name) {
@@ -186,8 +185,7 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
     };
 
     switch (command.kind) {
-        case K::Wait:
-            return arity(1) && seconds(tokens[1], command.seconds, false);
+        case K::Wait: return arity(1) && seconds(tokens[1], command.seconds, false);
         case K::Frames:
             if (!arity(1)) return false;
             if (!ParseWhole(tokens[1].text, command.frames) || command.frames < 0) {
@@ -197,11 +195,9 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
             return true;
         case K::Press:
         case K::Move:
-        case K::Tap:
-            return arity(1) && target(tokens[1], command.target);
+        case K::Tap: return arity(1) && target(tokens[1], command.target);
         case K::Release:
-        case K::Quit:
-            return arity(0);
+        case K::Quit: return arity(0);
         case K::Hold:
             return arity(2) && target(tokens[1], command.target) && seconds(tokens[2], command.seconds, false);
         case K::Drag:
@@ -515,9 +511,10 @@ bool ScriptParser::Load(const std::filesystem::path& path, Script& out, std::str
     std::error_code ec;
     if (!in || std::filesystem::is_directory(path, ec)) {
         const int code = errno;
-        error = path.string() + ":0: cannot read the script: " +
-                (std::filesystem::is_directory(path, ec) ? std::string("it is a directory")
-                                                          : std::string(code != 0 ? std::strerror(code) : "unknown error"));
+        error =
+            path.string() + ":0: cannot read the script: " +
+            (std::filesystem::is_directory(path, ec) ? std::string("it is a directory")
+                                                     : std::string(code != 0 ? std::strerror(code) : "unknown error"));
         return false;
     }
     std::ostringstream buffer;

@@ -65,10 +65,8 @@ ScriptRunner::Step ScriptRunner::Execute(const ScriptCommand& command) {
     };
     glm::vec2 at{0.0f};
     switch (command.kind) {
-        case K::Wait:
-            return frames(driver.FramesFor(command.seconds)) ? Step::Next : Step::Stop;
-        case K::Frames:
-            return frames(command.frames) ? Step::Next : Step::Stop;
+        case K::Wait: return frames(driver.FramesFor(command.seconds)) ? Step::Next : Step::Stop;
+        case K::Frames: return frames(command.frames) ? Step::Next : Step::Stop;
         case K::Press:
             if (!Aim(command, command.target, at)) return Step::Failed;
             driver.SetPointer(true, at);
@@ -136,11 +134,8 @@ ScriptRunner::Step ScriptRunner::Execute(const ScriptCommand& command) {
         case K::Expect:
             if (_session->Conditions().Holds(command.condition)) return Step::Next;
             return Fail(command, "expect " + command.condition.text + ": false");
-        case K::Dump:
-            _session->Snapshots().Dump(command.label);
-            return Step::Next;
-        case K::Quit:
-            return Step::Stop;
+        case K::Dump: _session->Snapshots().Dump(command.label); return Step::Next;
+        case K::Quit: return Step::Stop;
     }
     return Step::Next;
 }

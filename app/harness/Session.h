@@ -26,14 +26,14 @@ namespace App::Harness {
 class FieldReflection;
 
 struct SessionOptions {
-    float dt = 1.0f / 60.0f;             // frame time of every frame (s)
-    std::int64_t frameLimit = 0;         // stop after this many frames; 0: no limit
-    std::filesystem::path stateOut;      // snapshots are appended here; empty: `out`
-    std::vector<std::string> tracks;     // --track values: `@` targets without the `@`
+    float dt = 1.0f / 60.0f;          // frame time of every frame (s)
+    std::int64_t frameLimit = 0;      // stop after this many frames; 0: no limit
+    std::filesystem::path stateOut;   // snapshots are appended here; empty: `out`
+    std::vector<std::string> tracks;  // --track values: `@` targets without the `@`
     const FieldReflection* reflection = nullptr;
-    std::uint64_t eventsFrom = 0;        // the first snapshot's events start here
-    std::ostream* out = nullptr;         // snapshots without stateOut; null: standard output
-    std::function<bool()> afterFrame;    // see FrameDriver::SetAfterFrame; empty: none (headless)
+    std::uint64_t eventsFrom = 0;      // the first snapshot's events start here
+    std::ostream* out = nullptr;       // snapshots without stateOut; null: standard output
+    std::function<bool()> afterFrame;  // see FrameDriver::SetAfterFrame; empty: none (headless)
 };
 
 class Session {

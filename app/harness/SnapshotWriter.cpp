@@ -70,7 +70,8 @@ Json SnapshotWriter::Hud() const {
     reflection->References(*behaviour, fields);
     for (const FieldReference& field : fields) {
         Platform::GameObject* object = ObjectOf(field.target);
-        if (!object || !SceneQuery::IsLive(*object) || !Platform::RectTransform::CanvasOf(object->transform())) continue;
+        if (!object || !SceneQuery::IsLive(*object) || !Platform::RectTransform::CanvasOf(object->transform()))
+            continue;
         const Platform::WidgetState state = Platform::WidgetState::Of(*object);
         Json widget = Json::object();
         widget["active"] = state.Active;

@@ -19,16 +19,16 @@ struct Target {
     };
 
     Kind kind = Kind::Screen;
-    glm::vec2 screen{0.0f};    // Screen
-    std::string name;          // Object: the object's name; Widget: the field (path) or object name
+    glm::vec2 screen{0.0f};  // Screen
+    std::string name;        // Object: the object's name; Widget: the field (path) or object name
     // Behaviour: "TYPE" or "TYPE.FIELD" as written; a dotted type name ("Teeth.SceneComponents.ToothUc")
     // and a field after it are told apart by the types present in the scene.
     std::string typePath;
-    int index = 0;             // Behaviour: /N (from 1); 0 when not given (the first one)
+    int index = 0;                // Behaviour: /N (from 1); 0 when not given (the first one)
     std::string fieldAfterIndex;  // Behaviour: @:TYPE/N.FIELD, the field of the N-th behaviour
     bool hasOffset = false;
-    glm::vec3 offset{0.0f};    // world units, added to an object's position before projecting
-    std::string text;          // as written, for messages
+    glm::vec3 offset{0.0f};  // world units, added to an object's position before projecting
+    std::string text;        // as written, for messages
 };
 
 }  // namespace App::Harness

@@ -48,18 +48,16 @@ Platform::GameObject* TargetResolver::ResolveBehaviour(const Target& target, std
     return nullptr;
 }
 
-Platform::GameObject* TargetResolver::ResolveObject(const Target& target, std::string* why, bool includeInactive) const {
+Platform::GameObject* TargetResolver::ResolveObject(const Target& target, std::string* why,
+                                                    bool includeInactive) const {
     switch (target.kind) {
-        case Target::Kind::Screen:
-            Fail(why, "a screen point names no object");
-            return nullptr;
+        case Target::Kind::Screen: Fail(why, "a screen point names no object"); return nullptr;
         case Target::Kind::Object: {
             Platform::GameObject* object = _query->FindObject(target.name, includeInactive);
             if (!object) Fail(why, "no active object named \"" + target.name + "\"");
             return object;
         }
-        case Target::Kind::Behaviour:
-            return ResolveBehaviour(target, why);
+        case Target::Kind::Behaviour: return ResolveBehaviour(target, why);
         case Target::Kind::Widget: {
             Platform::GameObject* object = _query->FindWidget(target.name);
             if (!object) Fail(why, "no HUD widget \"" + target.name + "\"");

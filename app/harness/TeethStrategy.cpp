@@ -37,11 +37,11 @@ bool Moved(glm::vec3 a, glm::vec3 b, float distance) {
 
 }  // namespace
 
-bool TeethStrategy::Recognises(const SceneQuery& query) const { return query.FindComponent("EcsTeethStartup") != nullptr; }
-
-void TeethStrategy::Begin(PlayContext&) {
-    *this = TeethStrategy();
+bool TeethStrategy::Recognises(const SceneQuery& query) const {
+    return query.FindComponent("EcsTeethStartup") != nullptr;
 }
+
+void TeethStrategy::Begin(PlayContext&) { *this = TeethStrategy(); }
 
 Platform::GameObject* TeethStrategy::Socket(PlayContext& context) const {
     SceneQuery& query = context.session().Query();
@@ -102,8 +102,8 @@ OperationStrategy::Status TeethStrategy::Knock(PlayContext& context) {
     }
     if (now - _lastProgress > StallSeconds) {
         context.stuckReason = "teeth: tapping the mouth knocked no tooth out for " +
-                              std::to_string(static_cast<int>(StallSeconds)) + " s (" +
-                              std::to_string(_teethLeft) + " teeth left)";
+                              std::to_string(static_cast<int>(StallSeconds)) + " s (" + std::to_string(_teethLeft) +
+                              " teeth left)";
         return Status::Stuck;
     }
     if (!next) {
@@ -144,8 +144,8 @@ OperationStrategy::Status TeethStrategy::Insert(PlayContext& context) {
     if (_dragEnded >= 0.0 && now < _dragEnded + SeatSeconds) return Status::Playing;
     if (!TraySettled(context)) return Status::Playing;
     if (_dragAttempts >= DragAttempts) {
-        context.stuckReason = "teeth: " + std::to_string(DragAttempts) +
-                              " drags did not seat a new set of teeth in the mouth";
+        context.stuckReason =
+            "teeth: " + std::to_string(DragAttempts) + " drags did not seat a new set of teeth in the mouth";
         return Status::Stuck;
     }
     Platform::GameObject* socket = Socket(context);

@@ -24,16 +24,16 @@ namespace App::Harness {
 
 class TeethStrategy final : public OperationStrategy {
 public:
-    static constexpr double BlowWaitSeconds = 1.5;    // a tap's blow should have come by then
-    static constexpr double AfterBlowSeconds = 0.2;   // the hammer swings back before the next tap
-    static constexpr int TapsPerTooth = 8;            // then try another tooth
-    static constexpr double StallSeconds = 40.0;      // no tooth out for this long: give up
-    static constexpr float LooseDistance = 0.05f;     // a tooth this far from where it sat has come loose
-    static constexpr int SettleFrames = 15;           // the tray stands still this many frames
+    static constexpr double BlowWaitSeconds = 1.5;   // a tap's blow should have come by then
+    static constexpr double AfterBlowSeconds = 0.2;  // the hammer swings back before the next tap
+    static constexpr int TapsPerTooth = 8;           // then try another tooth
+    static constexpr double StallSeconds = 40.0;     // no tooth out for this long: give up
+    static constexpr float LooseDistance = 0.05f;    // a tooth this far from where it sat has come loose
+    static constexpr int SettleFrames = 15;          // the tray stands still this many frames
     static constexpr double DragSeconds = 0.6;
-    static constexpr double SeatSeconds = 2.0;        // a dropped set glides into the mouth within this
+    static constexpr double SeatSeconds = 2.0;  // a dropped set glides into the mouth within this
     static constexpr int DragAttempts = 6;
-    static constexpr double FinishSeconds = 20.0;     // the finish screen shows within this
+    static constexpr double FinishSeconds = 20.0;  // the finish screen shows within this
 
     std::string_view Name() const override { return "teeth"; }
     bool Recognises(const SceneQuery& query) const override;
@@ -56,11 +56,11 @@ private:
     // Knocking.
     Platform::Ref<Platform::GameObject> _tooth;
     int _tapsOnTooth = 0;
-    bool _tapped = false;            // waiting for the last tap's blow
+    bool _tapped = false;  // waiting for the last tap's blow
     double _tapTime = 0.0;
-    std::uint64_t _tapSequence = 0;  // event log position at the tap
+    std::uint64_t _tapSequence = 0;                          // event log position at the tap
     std::unordered_map<std::uint32_t, glm::vec3> _seatedAt;  // where each tooth sat when first seen
-    std::vector<std::uint32_t> _skipped;                    // teeth given up on
+    std::vector<std::uint32_t> _skipped;                     // teeth given up on
     int _teethLeft = -1;
     double _lastProgress = 0.0;
     // Inserting.

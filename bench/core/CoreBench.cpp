@@ -194,8 +194,8 @@ void PrintSummary() {
         std::printf("  scene frame, %zu objects, 20 behaviours: %.0f ns median (%.0f fastest) = %.3f %% of the "
                     "%.2f ms frame\n",
                     objects, t.medianNs, t.fastestNs, 100.0 * t.medianNs / FrameBudgetNs, FrameBudgetNs / 1e6);
-        std::printf("  scene frame heap allocations: %ld in %d steady-state frames (%.3f per frame)\n", allocs,
-                    Frames, static_cast<double>(allocs) / Frames);
+        std::printf("  scene frame heap allocations: %ld in %d steady-state frames (%.3f per frame)\n", allocs, Frames,
+                    static_cast<double>(allocs) / Frames);
         // A frame that spawns does allocate: proof that the counter sees the core's allocations.
         const GameObject& tpl = MakeSpawnTemplate(rig.runtime);
         const TestSupport::CountAllocations allocations;

@@ -155,10 +155,8 @@ struct BareWorld {
             btTransform frameA;
             frameA.setIdentity();
             const btTransform frameB = b.getWorldTransform().inverse() * a.getWorldTransform();
-            if (IsFixed(i))
-                joints.push_back(std::make_unique<btFixedConstraint>(a, b, frameA, frameB));
-            else
-                joints.push_back(std::make_unique<btConeTwistConstraint>(a, b, frameA, frameB));
+            if (IsFixed(i)) joints.push_back(std::make_unique<btFixedConstraint>(a, b, frameA, frameB));
+            else joints.push_back(std::make_unique<btConeTwistConstraint>(a, b, frameA, frameB));
             world.addConstraint(joints.back().get(), true);
         }
         pose.setIdentity();
@@ -270,10 +268,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> aggregates;
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate)
-                aggregates.push_back(run);
-            else
-                times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+            if (run.run_type == Run::RT_Aggregate) aggregates.push_back(run);
+            else times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
             if (run.run_type != Run::RT_Aggregate && run.counters.count("overhead_pct"))
                 pairedOverhead.push_back(run.counters.at("overhead_pct"));
         }
@@ -319,8 +315,9 @@ int main(int argc, char** argv) {
     if (!reporter.pairedOverhead.empty()) {
         std::vector<double> overhead = reporter.pairedOverhead;
         std::sort(overhead.begin(), overhead.end());
-        std::printf("adapter overhead over bare Bullet, steps in turn: %+.1f %% median (%+.1f .. %+.1f)   goal: under 10 %%\n",
-                    overhead[overhead.size() / 2], overhead.front(), overhead.back());
+        std::printf(
+            "adapter overhead over bare Bullet, steps in turn: %+.1f %% median (%+.1f .. %+.1f)   goal: under 10 %%\n",
+            overhead[overhead.size() / 2], overhead.front(), overhead.back());
     }
     return 0;
 }

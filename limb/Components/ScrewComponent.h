@@ -14,8 +14,8 @@ namespace Limb::Components {
 struct ScrewComponent {
     Platform::Ref<Platform::Transform> Transform;
     Platform::Ref<Limb::SceneComponents::ScrewUc> ScrewUc;  // its turning part
-    std::optional<glm::vec3> StartPosition;  // set when the spin begins: the base of its travel
-    bool ReturnToOriginal;                   // drawn to the screwPoint until the spin begins
+    std::optional<glm::vec3> StartPosition;                 // set when the spin begins: the base of its travel
+    bool ReturnToOriginal;                                  // drawn to the screwPoint until the spin begins
 };
 
 }  // namespace Limb::Components

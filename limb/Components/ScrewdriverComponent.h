@@ -14,8 +14,8 @@ namespace Limb::Components {
 struct ScrewdriverComponent {
     Platform::Ref<Platform::Transform> Transform;
     Platform::Ref<Limb::SceneComponents::ScrewdriverUc> ScrewdriverUc;  // its turning part
-    std::optional<glm::vec3> StartPosition;  // set when the spin begins
-    bool Ready;                              // it has reached the patient's screwdriverPoint
+    std::optional<glm::vec3> StartPosition;                             // set when the spin begins
+    bool Ready;                                                         // it has reached the patient's screwdriverPoint
 };
 
 }  // namespace Limb::Components

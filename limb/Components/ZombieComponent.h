@@ -8,7 +8,7 @@
 namespace Limb::Components {
 
 struct ZombieComponent {
-    Platform::Ref<Platform::Animator> Animator;  // on the patient's root: receives "End"
+    Platform::Ref<Platform::Animator> Animator;                           // on the patient's root: receives "End"
     Platform::Ref<Limb::SceneComponents::ZombiePointsUc> ZombiePointsUc;  // the patient's anchors
 };
 

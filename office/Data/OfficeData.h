@@ -13,9 +13,9 @@ public:
     float cameraStartAngle = 0.0f;        // its pitch, degrees
     float minAngle = 0.0f;                // limits of the idle sway, degrees of yaw
     float maxAngle = 0.0f;
-    float cameraSpeed = 0.0f;             // flights, returns and the sway's degrees per second
-    float lookDistance = 0.0f;            // unused by the scene
-    float scaleSpeed = 0.0f;              // shrink and grow rate of a swap
+    float cameraSpeed = 0.0f;   // flights, returns and the sway's degrees per second
+    float lookDistance = 0.0f;  // unused by the scene
+    float scaleSpeed = 0.0f;    // shrink and grow rate of a swap
 };
 
 }  // namespace Office::Data

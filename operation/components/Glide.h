@@ -26,8 +26,8 @@ inline glm::vec3 GlideTowards(glm::vec3 from, glm::vec3 to, float t) { return t 
 inline glm::quat TurnTowards(glm::quat from, glm::quat to, float t) {
     if (t >= 1.0f) return to;
     if (glm::dot(from, to) < 0.0f) to = -to;
-    const glm::quat mixed(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
-                          from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
+    const glm::quat mixed(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+                          from.z + (to.z - from.z) * t);
     const float length = glm::length(mixed);
     return length > 0.0f ? mixed / length : to;
 }

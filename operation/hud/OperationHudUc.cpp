@@ -33,16 +33,16 @@ OperationHudUc::OperationHudUc(const OperationHudUc& other)
 void OperationHudUc::Awake() {
     _time = ShowTime;
     if (Platform::RectTransform* rect = cursor.Get())
-        _cursorAnimator = Platform::Ref<Platform::Animator>(
-            rect->gameObject().GetComponentInChildren<Platform::Animator>(true));
+        _cursorAnimator =
+            Platform::Ref<Platform::Animator>(rect->gameObject().GetComponentInChildren<Platform::Animator>(true));
     // Invisible until the first hint; the cursor object itself stays active.
     SetPictures(false);
 }
 
 void OperationHudUc::Update() {
     if (!_show) return;
-    const bool touched = _touchTest == TouchTest::PointerDown ? Platform::Input::GetPointerDown()
-                                                              : Platform::Input::GetPointer();
+    const bool touched =
+        _touchTest == TouchTest::PointerDown ? Platform::Input::GetPointerDown() : Platform::Input::GetPointer();
     if (touched) {
         SetPictures(false);
         _time = ShowTime;
@@ -120,7 +120,8 @@ Platform::Routine OperationHudUc::Swipe() {
         if (rect == nullptr) break;
         // Both points are read again each step: the caller keeps moving them.
         const glm::vec2 current = rect->anchoredPosition;
-        const bool far = std::abs(current.x - _endPoint.x) > SwipeArrival && std::abs(current.y - _endPoint.y) > SwipeArrival;
+        const bool far =
+            std::abs(current.x - _endPoint.x) > SwipeArrival && std::abs(current.y - _endPoint.y) > SwipeArrival;
         if (!far) break;
         position += Platform::Time::DeltaTime();
         rect->anchoredPosition = _startPoint + (_endPoint - _startPoint) * std::clamp(position, 0.0f, 1.0f);

@@ -32,23 +32,23 @@ namespace Operation {
 
 class OperationHudUc : public Platform::Behaviour {
 public:
-    static constexpr float ShowTime = 1.0f;  // seconds without a touch before the cursor shows again
+    static constexpr float ShowTime = 1.0f;          // seconds without a touch before the cursor shows again
     static constexpr float SwipeHoldSeconds = 0.5f;  // at the start and at the end of a swipe
-    static constexpr float SwipeArrival = 0.1f;       // per-axis distance that ends the travel
-    static constexpr float HoldDelaySeconds = 1.0f;   // a hold hint turns into the press animation after this
+    static constexpr float SwipeArrival = 0.1f;      // per-axis distance that ends the travel
+    static constexpr float HoldDelaySeconds = 1.0f;  // a hold hint turns into the press animation after this
 
     enum class TouchTest { PointerDown, PointerHeld };
 
     // Widgets, authored in the scene.
-    Platform::Ref<Platform::Button> soundButton;            // its picture shows the mute state
+    Platform::Ref<Platform::Button> soundButton;  // its picture shows the mute state
     Platform::Ref<Platform::Button> pauseButton;
-    Platform::SpritePtr pauseSprite;                        // pause button while running
-    Platform::SpritePtr playSprite;                         // pause button while paused
+    Platform::SpritePtr pauseSprite;                         // pause button while running
+    Platform::SpritePtr playSprite;                          // pause button while paused
     Platform::Ref<Platform::GameObject> finishScreenParent;  // activated when the operation is done
-    Platform::Ref<Platform::Image> avatar;                  // the patient's portrait
-    Platform::Ref<Platform::Image> stamp;                   // shown after the day's third operation
-    Platform::Ref<Platform::Image> progressBar;             // filled by operations done / 3
-    Platform::Ref<Platform::Text> moneyText;                // authored wording, shown with the stamp
+    Platform::Ref<Platform::Image> avatar;                   // the patient's portrait
+    Platform::Ref<Platform::Image> stamp;                    // shown after the day's third operation
+    Platform::Ref<Platform::Image> progressBar;              // filled by operations done / 3
+    Platform::Ref<Platform::Text> moneyText;                 // authored wording, shown with the stamp
     Platform::Ref<Platform::Image> teethCheckMark;
     Platform::Ref<Platform::Image> handCheckMark;
     Platform::Ref<Platform::Image> brainCheckMark;
@@ -77,13 +77,13 @@ protected:
     // The pieces the members' public operations are made of.
     void PlaceCursor(glm::vec2 screenPoint);  // also marks the hint as requested
     void PlayClick();
-    void StartHoldHint();                     // a new PlayAfter routine on every call
-    void StopHints();                         // teeth Hide(): per-frame step off, swipe stopped, pictures off
-    void SetCursorActive(bool active);        // limb and trepanation Hide() / Show()
+    void StartHoldHint();               // a new PlayAfter routine on every call
+    void StopHints();                   // teeth Hide(): per-frame step off, swipe stopped, pictures off
+    void SetCursorActive(bool active);  // limb and trepanation Hide() / Show()
 
     // Authored, private to the HUD.
     Platform::Ref<Platform::RectTransform> parent;  // the rectangle whose local points place the cursor
-    Platform::Ref<Platform::Camera> mainCamera;      // maps screen points onto `parent`
+    Platform::Ref<Platform::Camera> mainCamera;     // maps screen points onto `parent`
     Platform::Ref<Platform::RectTransform> cursor;  // its anchored position is the hint point
     Platform::Ref<Platform::Image> hand;            // the pointing-hand picture
     Platform::Ref<Platform::Image> circle;          // the circle picture
@@ -102,11 +102,11 @@ private:
 
     TouchTest _touchTest = TouchTest::PointerDown;
     Platform::Ref<Platform::Animator> _cursorAnimator;
-    float _time = ShowTime;   // seconds left until the pictures reappear; goes below zero
-    bool _show = false;       // a hint has been asked for; stays set for the scene
+    float _time = ShowTime;       // seconds left until the pictures reappear; goes below zero
+    bool _show = false;           // a hint has been asked for; stays set for the scene
     glm::vec2 _startPoint{0.0f};  // swipe start, in `parent` units
     glm::vec2 _endPoint{0.0f};    // swipe end, in `parent` units
-    bool _swipe = false;      // a Swipe routine runs
+    bool _swipe = false;          // a Swipe routine runs
 };
 
 }  // namespace Operation

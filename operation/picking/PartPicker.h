@@ -82,7 +82,8 @@ private:
     void PickUp(const Parts& parts, Part& part, const Platform::RaycastHit& hit, const Platform::Ray& ray) {
         if (_rules.AnchorToTrayOnPickUp) part.CurrentParentTransform = part.StartParentTransform;
         part.Speed = SparePart::DragSpeed;
-        if (const Platform::Transform* anchor = part.CurrentParentTransform.Get()) part.NewPosition = anchor->Position();
+        if (const Platform::Transform* anchor = part.CurrentParentTransform.Get())
+            part.NewPosition = anchor->Position();
         part.StartMovePosition = hit.transform->Position();
         part.ToParentTransform = false;
         _hitCollider = Platform::Ref<Platform::Collider>(hit.collider);
@@ -117,7 +118,8 @@ private:
     }
 
     void Release(const Parts& parts, Part& part) {
-        if (const Platform::Transform* anchor = part.CurrentParentTransform.Get()) part.NewPosition = anchor->Position();
+        if (const Platform::Transform* anchor = part.CurrentParentTransform.Get())
+            part.NewPosition = anchor->Position();
         part.ToParentTransform = true;
         _hitCollider = nullptr;
         SetColliders(parts, true);
@@ -125,8 +127,8 @@ private:
 
     PickRules _rules;
     Platform::Ref<Platform::Collider> _hitCollider;  // the dragged spare's collider; none when idle
-    glm::vec3 _startHitPosition{0.0f};                // what the ray hit behind the spare at pick-up
-    std::optional<float> _socketCoordinate;            // taken on first use, kept for the scene
+    glm::vec3 _startHitPosition{0.0f};               // what the ray hit behind the spare at pick-up
+    std::optional<float> _socketCoordinate;          // taken on first use, kept for the scene
 };
 
 }  // namespace Operation

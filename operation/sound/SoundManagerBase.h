@@ -93,7 +93,8 @@ protected:
     void PlayRandom(const ClipList& clips, float delay) {
         if (clips.empty()) return;  // authored lists hold at least one clip
         const int index = Platform::Random::Range(0, static_cast<int>(clips.size()));
-        this->StartRoutine("PlayOneShot", PlayOneShot(SceneComponents::SoundData(clips[static_cast<std::size_t>(index)], delay)));
+        this->StartRoutine("PlayOneShot",
+                           PlayOneShot(SceneComponents::SoundData(clips[static_cast<std::size_t>(index)], delay)));
     }
 
     virtual void StartToolLoop() {}

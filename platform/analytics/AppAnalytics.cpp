@@ -51,8 +51,7 @@ void AppAnalytics::Initialize(InitializedCallback onInitialized, HideCallback on
 void AppAnalytics::ActivateApp() {
     EventLog& log = EventLog::Instance();
     log.Record("analytics", "activate app");
-    AnalyticsFile::Instance().Append({.Service = Service, .Kind = "activate_app", .Name = "activate app"},
-                                     log.Frame());
+    AnalyticsFile::Instance().Append({.Service = Service, .Kind = "activate_app", .Name = "activate app"}, log.Frame());
 }
 
 void AppAnalytics::LogAppEvent(std::string_view name, std::optional<float> value) {

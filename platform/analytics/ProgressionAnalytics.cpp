@@ -42,9 +42,12 @@ void ProgressionAnalytics::ProgressionEvent(ProgressionStatus status, std::strin
     name.append(progression);
     EventLog& log = EventLog::Instance();
     log.Record("analytics", name, score);
-    AnalyticsFile::Instance().Append(
-        {.Service = Service, .Kind = "progression", .Name = progression, .Status = ProgressionStatusName(status), .Score = score},
-        log.Frame());
+    AnalyticsFile::Instance().Append({.Service = Service,
+                                      .Kind = "progression",
+                                      .Name = progression,
+                                      .Status = ProgressionStatusName(status),
+                                      .Score = score},
+                                     log.Frame());
 }
 
 void ProgressionAnalytics::DesignEvent(std::string_view name) {

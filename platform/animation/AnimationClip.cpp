@@ -11,8 +11,7 @@ namespace {
 template <class Key>
 void InsertKey(std::vector<Key>& keys, Key key) {
     // After equal times, so a repeated time makes a step in the curve.
-    auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
-                               [](float t, const Key& k) { return t < k.time; });
+    auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const Key& k) { return t < k.time; });
     keys.insert(at, key);
 }
 
@@ -162,7 +161,8 @@ std::vector<std::string> AnimationClip::Validate() const {
         const std::string at = "/curves/" + std::to_string(i);
         for (std::size_t j = 0; j < i; ++j)
             if (curves[j].path == c.path)
-                problems.push_back(at + "/path: \"" + c.path + "\" already has a curve (/curves/" + std::to_string(j) + ")");
+                problems.push_back(at + "/path: \"" + c.path + "\" already has a curve (/curves/" + std::to_string(j) +
+                                   ")");
         if (!c.rotation.empty() && !c.euler.empty())
             problems.push_back(at + ": rotation and euler keys on one curve; use one of them");
         CheckKeys(c.position, end, at + "/position", vectorOk, problems);

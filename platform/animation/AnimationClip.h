@@ -20,23 +20,23 @@ namespace Platform {
 class Transform;
 
 struct Vector3Key {
-    float time = 0.0f;       // seconds from the start of the clip
+    float time = 0.0f;  // seconds from the start of the clip
     glm::vec3 value{0.0f};
 };
 
 struct QuaternionKey {
-    float time = 0.0f;                          // seconds from the start of the clip
-    glm::quat value{1.0f, 0.0f, 0.0f, 0.0f};    // need not be unit length; normalised when sampled
+    float time = 0.0f;                        // seconds from the start of the clip
+    glm::quat value{1.0f, 0.0f, 0.0f, 0.0f};  // need not be unit length; normalised when sampled
 };
 
 // The keys of one transform. An empty key list leaves that property alone.
 struct TransformCurve {
-    std::string path;                   // "" = the animated object, else a descendant "a/b"
-    std::vector<Vector3Key> position;   // local position
+    std::string path;                     // "" = the animated object, else a descendant "a/b"
+    std::vector<Vector3Key> position;     // local position
     std::vector<QuaternionKey> rotation;  // local rotation, slerped (shortest way)
-    std::vector<Vector3Key> euler;      // local rotation as Euler degrees, lerped per axis,
-                                        // so a key at 0 and one at 360 make a full turn
-    std::vector<Vector3Key> scale;      // local scale
+    std::vector<Vector3Key> euler;        // local rotation as Euler degrees, lerped per axis,
+                                          // so a key at 0 and one at 360 make a full turn
+    std::vector<Vector3Key> scale;        // local scale
 
     bool AnimatesRotation() const { return !rotation.empty() || !euler.empty(); }
 };

@@ -120,7 +120,8 @@ bool Animator::FirstWarning(Warning kind, int id) const {
 int Animator::ParameterIndex(int id, std::string_view name, AnimatorParameterType type) const {
     if (!EnsureBound()) {
         if (!_bound && FirstWarning(Warning::NoController, 0))
-            Log::Warning("Animator on \"" + ObjectName() + "\" has no controller; parameter " + Named(name, id) + " ignored");
+            Log::Warning("Animator on \"" + ObjectName() + "\" has no controller; parameter " + Named(name, id) +
+                         " ignored");
         return -1;
     }
     const int index = _bound->FindParameter(id);
@@ -153,7 +154,8 @@ void Animator::SetBoolById(int id, std::string_view name, bool value) {
     ParameterValue& slot = _values[static_cast<std::size_t>(index)];
     if (slot.Flag == value) return;
     slot.Flag = value;
-    Record(_bound->Compiled().parameters[static_cast<std::size_t>(index)].name, value ? "=true" : "=false", value ? 1.0 : 0.0);
+    Record(_bound->Compiled().parameters[static_cast<std::size_t>(index)].name, value ? "=true" : "=false",
+           value ? 1.0 : 0.0);
 }
 
 bool Animator::GetBoolById(int id, std::string_view name) const {
@@ -224,7 +226,8 @@ void Animator::Record(std::string_view subject, std::string_view suffix, double 
 void Animator::PlayById(int id, std::string_view name, int layer, float normalizedTime) {
     if (!EnsureBound()) {
         if (!_bound && FirstWarning(Warning::NoController, 0))
-            Log::Warning("Animator on \"" + ObjectName() + "\" has no controller; Play of state " + Named(name, id) + " ignored");
+            Log::Warning("Animator on \"" + ObjectName() + "\" has no controller; Play of state " + Named(name, id) +
+                         " ignored");
         return;
     }
     if (layer < -1 || layer >= static_cast<int>(_layers.size())) {
@@ -278,7 +281,8 @@ const std::string& Animator::CurrentStateName(int layer) const {
 float Animator::NormalizedTime(int layer) const {
     const LayerState* current = Layer(layer);
     if (!current) return 0.0f;
-    return static_cast<float>(current->Time / _bound->Compiled().states[static_cast<std::size_t>(current->State)].length);
+    return static_cast<float>(current->Time /
+                              _bound->Compiled().states[static_cast<std::size_t>(current->State)].length);
 }
 
 bool Animator::IsInTransition(int layer) const {
@@ -316,7 +320,8 @@ bool Animator::TransitionReady(const CompiledTransition& transition, const Layer
     for (int c = 0; c < transition.conditionCount; ++c) {
         const auto& condition = data.conditions[static_cast<std::size_t>(transition.firstCondition + c)];
         const ParameterValue& value = _values[static_cast<std::size_t>(condition.parameter)];
-        const bool isFloat = data.parameters[static_cast<std::size_t>(condition.parameter)].type == AnimatorParameterType::Float;
+        const bool isFloat =
+            data.parameters[static_cast<std::size_t>(condition.parameter)].type == AnimatorParameterType::Float;
         const float number = isFloat ? value.Float : static_cast<float>(value.Int);
         bool holds = false;
         switch (condition.mode) {
@@ -397,8 +402,10 @@ void Animator::ApplyState(int state, double time, float weight) {
             if (sample.hasScale) target->SetLocalScale(sample.scale);
         } else {
             // Fading in: from whatever the outgoing state (or the scene) left there.
-            if (sample.hasPosition) target->SetLocalPosition(glm::mix(target->LocalPosition(), sample.position, weight));
-            if (sample.hasRotation) target->SetLocalRotation(glm::slerp(target->LocalRotation(), sample.rotation, weight));
+            if (sample.hasPosition)
+                target->SetLocalPosition(glm::mix(target->LocalPosition(), sample.position, weight));
+            if (sample.hasRotation)
+                target->SetLocalRotation(glm::slerp(target->LocalRotation(), sample.rotation, weight));
             if (sample.hasScale) target->SetLocalScale(glm::mix(target->LocalScale(), sample.scale, weight));
         }
     }
@@ -415,7 +422,8 @@ void Animator::Evaluate(float deltaTime) {
         }
         layer.Time += step * static_cast<double>(data.states[static_cast<std::size_t>(layer.State)].speed);
         if (layer.Previous >= 0) {
-            layer.PreviousTime += step * static_cast<double>(data.states[static_cast<std::size_t>(layer.Previous)].speed);
+            layer.PreviousTime +=
+                step * static_cast<double>(data.states[static_cast<std::size_t>(layer.Previous)].speed);
             layer.BlendElapsed += static_cast<float>(std::abs(step));
             if (layer.BlendElapsed >= layer.BlendDuration) layer.Previous = -1;
         }

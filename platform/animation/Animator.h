@@ -50,8 +50,8 @@ public:
     static constexpr float ContinueTime = -std::numeric_limits<float>::infinity();
 
     std::shared_ptr<const AnimatorController> controller;  // shared asset; must be compiled
-    float speed = 1.0f;         // multiplies the time of every state
-    bool unscaledTime = false;  // animate in unscaled time, also while the game is paused
+    float speed = 1.0f;                                    // multiplies the time of every state
+    bool unscaledTime = false;                             // animate in unscaled time, also while the game is paused
 
     Animator() = default;
     Animator(const Animator& other);  // authored fields only; the copy starts from the defaults
@@ -94,7 +94,9 @@ public:
     }
 
     // Queries of one layer's current state (the destination while cross-fading).
-    bool IsInState(std::string_view stateName, int layer = 0) const { return IsInState(StringToHash(stateName), layer); }
+    bool IsInState(std::string_view stateName, int layer = 0) const {
+        return IsInState(StringToHash(stateName), layer);
+    }
     bool IsInState(int stateId, int layer = 0) const;
     const std::string& CurrentStateName(int layer = 0) const;  // "" without a usable controller
     // Time in the state over its length: 1 at the end of a clip, 2.5 half through
@@ -117,9 +119,9 @@ private:
         int Int = 0;
     };
     struct LayerState {
-        int State = 0;         // index into the compiled states
-        double Time = 0.0;     // seconds in the state, unwrapped (double: loops run for hours)
-        int Previous = -1;     // the state being faded out, or -1
+        int State = 0;      // index into the compiled states
+        double Time = 0.0;  // seconds in the state, unwrapped (double: loops run for hours)
+        int Previous = -1;  // the state being faded out, or -1
         double PreviousTime = 0.0;
         float BlendElapsed = 0.0f;
         float BlendDuration = 0.0f;

@@ -19,10 +19,12 @@ const char* TypeName(AnimatorParameterType type) {
 
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (mode) {
-        case AnimatorConditionMode::If: return type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+        case AnimatorConditionMode::If:
+            return type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
         case AnimatorConditionMode::IfNot: return type == AnimatorParameterType::Bool;
         case AnimatorConditionMode::Greater:
-        case AnimatorConditionMode::Less: return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
+        case AnimatorConditionMode::Less:
+            return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
         case AnimatorConditionMode::Equals:
         case AnimatorConditionMode::NotEqual: return type == AnimatorParameterType::Int;
     }
@@ -32,7 +34,8 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
 }  // namespace
 
 AnimatorTransition& AnimatorTransition::When(std::string_view parameter, bool value) {
-    conditions.push_back({std::string(parameter), value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot, 0.0f});
+    conditions.push_back(
+        {std::string(parameter), value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot, 0.0f});
     return *this;
 }
 
@@ -65,7 +68,9 @@ AnimatorTransition& AnimatorLayer::AddTransition(std::string fromState, std::str
     return transition;
 }
 
-AnimatorTransition& AnimatorLayer::AddAnyStateTransition(std::string toState) { return AddTransition("", std::move(toState)); }
+AnimatorTransition& AnimatorLayer::AddAnyStateTransition(std::string toState) {
+    return AddTransition("", std::move(toState));
+}
 
 AnimatorController& AnimatorController::AddBool(std::string parameter, bool defaultValue) {
     parameters.push_back({std::move(parameter), AnimatorParameterType::Bool, defaultValue ? 1.0f : 0.0f});
@@ -120,14 +125,17 @@ std::vector<std::string> AnimatorController::Compile() {
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         const AnimatorParameter& authored = parameters[p];
         const std::string at = "/parameters/" + std::to_string(p);
-        CompiledParameter parameter{authored.name, AnimatorNameHash(authored.name), authored.type, authored.defaultValue};
+        CompiledParameter parameter{authored.name, AnimatorNameHash(authored.name), authored.type,
+                                    authored.defaultValue};
         if (authored.name.empty()) problems.push_back(at + "/name: a parameter needs a name");
         if (!std::isfinite(authored.defaultValue)) problems.push_back(at + "/defaultValue: expected a number");
         if (authored.type == AnimatorParameterType::Int) parameter.defaultValue = std::round(authored.defaultValue);
         for (std::size_t q = 0; q < p; ++q) {
             if (data.parameters[q].hash != parameter.hash) continue;
             problems.push_back(at + "/name: " + Quoted(authored.name) +
-                               (parameters[q].name == authored.name ? " is already a parameter" : " has the same id as " + Quoted(parameters[q].name)) +
+                               (parameters[q].name == authored.name
+                                    ? " is already a parameter"
+                                    : " has the same id as " + Quoted(parameters[q].name)) +
                                " (/parameters/" + std::to_string(q) + ")");
         }
         data.parameters.push_back(std::move(parameter));
@@ -161,11 +169,14 @@ std::vector<std::string> AnimatorController::Compile() {
             for (std::size_t r = 0; r < s; ++r) {
                 if (AnimatorNameHash(layer.states[r].name) != state.hash) continue;
                 problems.push_back(stateAt + "/name: " + Quoted(authored.name) +
-                                   (layer.states[r].name == authored.name ? " is already a state" : " has the same id as " + Quoted(layer.states[r].name)) +
+                                   (layer.states[r].name == authored.name
+                                        ? " is already a state"
+                                        : " has the same id as " + Quoted(layer.states[r].name)) +
                                    " in this layer (" + at + "/states/" + std::to_string(r) + ")");
             }
             if (authored.clip)
-                for (const std::string& problem : authored.clip->Validate()) problems.push_back(stateAt + "/clip" + problem);
+                for (const std::string& problem : authored.clip->Validate())
+                    problems.push_back(stateAt + "/clip" + problem);
             data.states.push_back(std::move(state));
         }
 
@@ -177,7 +188,8 @@ std::vector<std::string> AnimatorController::Compile() {
         compiledLayer.defaultState = compiledLayer.firstState;
         if (!layer.defaultState.empty()) {
             const int found = findState(layer.defaultState);
-            if (found < 0) problems.push_back(at + "/defaultState: no state " + Quoted(layer.defaultState) + " in this layer");
+            if (found < 0)
+                problems.push_back(at + "/defaultState: no state " + Quoted(layer.defaultState) + " in this layer");
             else compiledLayer.defaultState = found;
         }
 
@@ -220,7 +232,8 @@ std::vector<std::string> AnimatorController::Compile() {
                                        TypeName(parameters[static_cast<std::size_t>(compiled.parameter)].type) +
                                        " parameter " + Quoted(condition.parameter));
                 }
-                if (!std::isfinite(condition.threshold)) problems.push_back(conditionAt + "/threshold: expected a number");
+                if (!std::isfinite(condition.threshold))
+                    problems.push_back(conditionAt + "/threshold: expected a number");
                 data.conditions.push_back(compiled);
             }
             data.transitions.push_back(transition);
@@ -232,14 +245,15 @@ std::vector<std::string> AnimatorController::Compile() {
         for (std::size_t t = 0; t < layer.transitions.size(); ++t) {
             const AnimatorTransition& authored = layer.transitions[t];
             if (!authored.from.empty() && findState(authored.from) < 0)
-                problems.push_back(at + "/transitions/" + std::to_string(t) + "/from: no state " + Quoted(authored.from) +
-                                   " in this layer");
+                problems.push_back(at + "/transitions/" + std::to_string(t) + "/from: no state " +
+                                   Quoted(authored.from) + " in this layer");
         }
         for (std::size_t s = 0; s < layer.states.size(); ++s) {
             CompiledState& state = data.states[static_cast<std::size_t>(compiledLayer.firstState) + s];
             state.firstTransition = static_cast<int>(data.transitions.size());
             for (std::size_t t = 0; t < layer.transitions.size(); ++t)
-                if (layer.transitions[t].from == layer.states[s].name && !layer.states[s].name.empty()) compileTransition(t);
+                if (layer.transitions[t].from == layer.states[s].name && !layer.states[s].name.empty())
+                    compileTransition(t);
             state.transitionCount = static_cast<int>(data.transitions.size()) - state.firstTransition;
         }
         data.layers.push_back(std::move(compiledLayer));

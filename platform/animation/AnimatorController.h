@@ -55,21 +55,27 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    std::string from;  // source state; "" = from any state (checked before the state's own)
-    std::string to;    // destination state
+    std::string from;                           // source state; "" = from any state (checked before the state's own)
+    std::string to;                             // destination state
     std::vector<AnimatorCondition> conditions;  // all must hold; triggers they test are consumed
-    std::optional<float> exitTime;   // the source's normalised time must have reached this
-    float duration = 0.0f;           // seconds of cross-fade; 0 switches at once
-    float offset = 0.0f;             // normalised time the destination starts at
-    bool canTransitionToSelf = false;  // any-state transitions: may restart the current state
+    std::optional<float> exitTime;              // the source's normalised time must have reached this
+    float duration = 0.0f;                      // seconds of cross-fade; 0 switches at once
+    float offset = 0.0f;                        // normalised time the destination starts at
+    bool canTransitionToSelf = false;           // any-state transitions: may restart the current state
 
     // Builder helpers, chainable.
     AnimatorTransition& When(std::string_view parameter, bool value = true);  // bool, or trigger set
     AnimatorTransition& WhenGreater(std::string_view parameter, float threshold);
     AnimatorTransition& WhenLess(std::string_view parameter, float threshold);
     AnimatorTransition& WhenEquals(std::string_view parameter, int value);
-    AnimatorTransition& AtExitTime(float normalizedTime) { exitTime = normalizedTime; return *this; }
-    AnimatorTransition& Over(float seconds) { duration = seconds; return *this; }
+    AnimatorTransition& AtExitTime(float normalizedTime) {
+        exitTime = normalizedTime;
+        return *this;
+    }
+    AnimatorTransition& Over(float seconds) {
+        duration = seconds;
+        return *this;
+    }
 };
 
 struct AnimatorState {
@@ -129,7 +135,7 @@ struct CompiledState {
     float length = 1.0f;      // seconds that make normalised time 1 (1 for empty states)
     int firstTransition = 0;  // this state's own transitions
     int transitionCount = 0;
-    int firstBinding = 0;     // this state's slots in an animator's resolved transforms
+    int firstBinding = 0;  // this state's slots in an animator's resolved transforms
 };
 
 struct CompiledLayer {

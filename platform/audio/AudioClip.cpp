@@ -5,8 +5,7 @@
 namespace Platform {
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-    : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _frames(0),
-      _samples(std::move(samples)) {
+    : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _frames(0), _samples(std::move(samples)) {
     if (channels != 1 && channels != 2)
         throw std::invalid_argument("audio clip '" + _name + "': " + std::to_string(channels) +
                                     " channels, expected 1 or 2");

@@ -22,11 +22,11 @@ public:
 
     const std::string& name() const { return _name; }
     int channels() const { return _channels; }
-    int sampleRate() const { return _sampleRate; }                // frames per second
-    std::int64_t frames() const { return _frames; }               // samples per channel
+    int sampleRate() const { return _sampleRate; }   // frames per second
+    std::int64_t frames() const { return _frames; }  // samples per channel
     // Seconds, as the game's timed waits take them.
     float length() const { return static_cast<float>(static_cast<double>(_frames) / _sampleRate); }
-    std::span<const float> samples() const { return _samples; }   // interleaved, nominally [-1, 1]
+    std::span<const float> samples() const { return _samples; }  // interleaved, nominally [-1, 1]
     float Sample(std::int64_t frame, int channel) const {
         return _samples[static_cast<std::size_t>(frame * _channels + channel)];
     }

@@ -42,7 +42,9 @@ public:
     const AudioBackend& backend() const { return *_backend; }
     // The backend as type B, or nullptr when it is another kind.
     template <class B>
-    B* BackendAs() { return dynamic_cast<B*>(_backend.get()); }
+    B* BackendAs() {
+        return dynamic_cast<B*>(_backend.get());
+    }
 
     int SampleRate() const { return _sampleRate; }
     std::int64_t FramesMixed() const { return _framesMixed; }  // timeline position in output frames
@@ -73,7 +75,7 @@ private:
     std::vector<Owner> _owners;       // parallel to _voices
     int _used = 0;                    // entries past this one are all free
     int _activeCount = 0;
-    double _carry = 0.0;              // fraction of an output frame owed to the next audio frame
+    double _carry = 0.0;  // fraction of an output frame owed to the next audio frame
     std::int64_t _framesMixed = 0;
     bool _warnedFull = false;
 };

@@ -9,8 +9,13 @@
 namespace Platform {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Cloneable(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake), mute(other.mute),
-      _volume(other._volume), _pitch(other._pitch) {}
+    : Cloneable(other),
+      clip(other.clip),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      mute(other.mute),
+      _volume(other._volume),
+      _pitch(other._pitch) {}
 
 AudioSource::~AudioSource() {
     if (_module) _module->StopVoicesOf(*this);

@@ -76,7 +76,7 @@ private:
     int _mainVoice = -1;             // pool slot of the main voice, -1 when none
     int _oneShots = 0;
     bool _paused = false;
-    bool _played = false;            // Play ran before Start, so playOnAwake must not restart it
+    bool _played = false;  // Play ran before Start, so playOnAwake must not restart it
     float _volume = 1.0f;
     float _pitch = 1.0f;
 };

@@ -6,7 +6,8 @@
 namespace Platform {
 
 PcmCapture::PcmCapture(int channels, int sampleRate, double keepSeconds)
-    : _channels(channels), _sampleRate(sampleRate),
+    : _channels(channels),
+      _sampleRate(sampleRate),
       _capacity(keepSeconds > 0.0 ? static_cast<std::int64_t>(std::ceil(keepSeconds * sampleRate)) : 0) {
     // Reserve only: pages are touched as the run fills them.
     _ring.reserve(static_cast<std::size_t>(_capacity * _channels));

@@ -23,7 +23,7 @@ public:
     void Write(std::span<const float> interleaved);
     void Clear();
 
-    std::int64_t TotalFrames() const { return _total; }     // frames written since start or Clear
+    std::int64_t TotalFrames() const { return _total; }  // frames written since start or Clear
     std::int64_t FirstKeptFrame() const { return _total - KeptFrames(); }
     std::int64_t KeptFrames() const { return _total < _capacity ? _total : _capacity; }
     bool IsKept(std::int64_t frame) const { return frame >= FirstKeptFrame() && frame < _total; }

@@ -13,18 +13,18 @@
 namespace Platform {
 
 struct RecordingOptions {
-    int Channels = 2;                       // 1 or 2
+    int Channels = 2;  // 1 or 2
     int SampleRate = AudioBackend::DefaultSampleRate;
-    double KeepSeconds = 120.0;             // newest mixed audio kept; <= 0 mixes nothing
-    std::size_t LogCapacity = 4096;         // newest played sounds kept
+    double KeepSeconds = 120.0;      // newest mixed audio kept; <= 0 mixes nothing
+    std::size_t LogCapacity = 4096;  // newest played sounds kept
 };
 
 // One start of a voice, as the log keeps it.
 struct PlayedSound {
-    std::string Source;         // name of the source's object
+    std::string Source;  // name of the source's object
     std::string Clip;
     std::int64_t StartFrame = 0;  // output frame the sound began at
-    float Volume = 0.0f;        // gain at the start (0 when the source was muted)
+    float Volume = 0.0f;          // gain at the start (0 when the source was muted)
     float Pitch = 1.0f;
     bool OneShot = false;
 };
@@ -53,7 +53,7 @@ public:
 private:
     RecordingOptions _options;
     PcmCapture _mixed;
-    std::vector<float> _scratch;  // one mix; grows only when a longer frame than any before comes
+    std::vector<float> _scratch;       // one mix; grows only when a longer frame than any before comes
     std::vector<PlayedSound> _played;  // ring of LogCapacity entries
     std::uint64_t _playedCount = 0;
     std::int64_t _framesMixed = 0;

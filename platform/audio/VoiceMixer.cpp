@@ -32,8 +32,8 @@ inline void AddFrame(const float* s, float gain, float* o) {
 // Straight copy: read head on a whole frame, one clip frame per output frame.
 // Runs up to the clip's end at constant gain are plain loops the compiler vectorises.
 template <int ClipChannels, int OutChannels>
-void MixAligned(const float* clip, std::int64_t clipFrames, std::int64_t start, bool loop, int frames,
-                const Ramp& ramp, float* out) {
+void MixAligned(const float* clip, std::int64_t clipFrames, std::int64_t start, bool loop, int frames, const Ramp& ramp,
+                float* out) {
     std::int64_t at = start;
     int i = 0;
     while (i < frames) {
@@ -55,8 +55,8 @@ void MixAligned(const float* clip, std::int64_t clipFrames, std::int64_t start, 
 }
 
 template <int ClipChannels, int OutChannels>
-void MixResampled(const float* clip, std::int64_t clipFrames, double position, double step, bool loop,
-                  int frames, const Ramp& ramp, float* out) {
+void MixResampled(const float* clip, std::int64_t clipFrames, double position, double step, bool loop, int frames,
+                  const Ramp& ramp, float* out) {
     const double length = static_cast<double>(clipFrames);
     for (int i = 0; i < frames; ++i) {
         double pos;
@@ -103,11 +103,11 @@ void MixVoice(const AudioVoice& voice, int frames, const Ramp& ramp, float* out)
     const float* data = clip.samples().data();
     const double whole = std::floor(voice.Position);
     if (voice.Step == 1.0 && whole == voice.Position)
-        MixAligned<ClipChannels, OutChannels>(data, clip.frames(), static_cast<std::int64_t>(whole), voice.Loop,
-                                              frames, ramp, out);
+        MixAligned<ClipChannels, OutChannels>(data, clip.frames(), static_cast<std::int64_t>(whole), voice.Loop, frames,
+                                              ramp, out);
     else
-        MixResampled<ClipChannels, OutChannels>(data, clip.frames(), voice.Position, voice.Step, voice.Loop,
-                                                frames, ramp, out);
+        MixResampled<ClipChannels, OutChannels>(data, clip.frames(), voice.Position, voice.Step, voice.Loop, frames,
+                                                ramp, out);
 }
 
 }  // namespace

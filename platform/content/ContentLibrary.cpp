@@ -258,14 +258,14 @@ void ContentLibrary::BuildScene(std::string_view scene, Scene& target) {
 
 SceneBuilder ContentLibrary::Builder(int buildIndex) {
     for (const BuildEntry& entry : _data->buildList)
-        if (entry.index == buildIndex)
-            return [this, scene = entry.scene](Scene& target) { BuildScene(scene, target); };
+        if (entry.index == buildIndex) return [this, scene = entry.scene](Scene& target) { BuildScene(scene, target); };
     Log::Error("content: build index " + std::to_string(buildIndex) + " is not in the build list");
     return {};
 }
 
 void ContentLibrary::RegisterScenes(SceneManager& scenes) {
-    for (const BuildEntry& entry : _data->buildList) scenes.SetBuildEntry(entry.index, entry.name, Builder(entry.index));
+    for (const BuildEntry& entry : _data->buildList)
+        scenes.SetBuildEntry(entry.index, entry.name, Builder(entry.index));
 }
 
 }  // namespace Platform::Content

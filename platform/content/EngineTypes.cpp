@@ -63,7 +63,8 @@ void RegisterSceneTypes(TypeRegistry& registry) {
         .Field("shader", &Material::shader)
         .Field("color", &Material::color)
         .Field("emission", &Material::emission)
-        .Field("smoothness", &Material::smoothness).Range(0.0, 1.0)
+        .Field("smoothness", &Material::smoothness)
+        .Range(0.0, 1.0)
         .Field("floats", &Material::floats)
         .AfterRead([](Material& material, CheckContext& context) {
             if (material.name.empty()) material.name = context.SharedName();
@@ -74,10 +75,12 @@ void RegisterSceneTypes(TypeRegistry& registry) {
         .Field("enabled", &MeshRenderer::enabled);
     registry.Component<Light>("Light")
         .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity).Range(0.0, 100.0)
+        .Field("intensity", &Light::intensity)
+        .Range(0.0, 100.0)
         .Field("ambient", &Light::ambient);
     registry.Component<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView).Range(1.0, 179.0)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Range(1.0, 179.0)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("backgroundColor", &Camera::backgroundColor)
@@ -117,7 +120,8 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
     ColliderFields(capsule);
     capsule.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
         .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight)
-        .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection).Range(0, 2);
+        .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection)
+        .Range(0, 2);
     registry.Component<Rigidbody>("Rigidbody")
         .Property("mass", &Rigidbody::mass, &Rigidbody::SetMass)
         .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
@@ -156,7 +160,8 @@ void RegisterAudioTypes(TypeRegistry& registry) {
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("mute", &AudioSource::mute)
-        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume).Range(0.0, 1.0)
+        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
+        .Range(0.0, 1.0)
         .Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch)
         .Range(static_cast<double>(AudioSource::MinPitch), static_cast<double>(AudioSource::MaxPitch));
 }
@@ -196,23 +201,27 @@ void RegisterAnimationTypes(TypeRegistry& registry) {
             ReportProblems(clip.Validate(), context);
         });
     registry.Struct<AnimatorParameter>("AnimatorParameter")
-        .Field("name", &AnimatorParameter::name).Required()
+        .Field("name", &AnimatorParameter::name)
+        .Required()
         .Field("type", &AnimatorParameter::type)
         .Field("defaultValue", &AnimatorParameter::defaultValue);
     registry.Struct<AnimatorCondition>("AnimatorCondition")
-        .Field("parameter", &AnimatorCondition::parameter).Required()
+        .Field("parameter", &AnimatorCondition::parameter)
+        .Required()
         .Field("mode", &AnimatorCondition::mode)
         .Field("threshold", &AnimatorCondition::threshold);
     registry.Struct<AnimatorTransition>("AnimatorTransition")
         .Field("from", &AnimatorTransition::from)
-        .Field("to", &AnimatorTransition::to).Required()
+        .Field("to", &AnimatorTransition::to)
+        .Required()
         .Field("conditions", &AnimatorTransition::conditions)
         .Field("exitTime", &AnimatorTransition::exitTime)
         .Field("duration", &AnimatorTransition::duration)
         .Field("offset", &AnimatorTransition::offset)
         .Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf);
     registry.Struct<AnimatorState>("AnimatorState")
-        .Field("name", &AnimatorState::name).Required()
+        .Field("name", &AnimatorState::name)
+        .Required()
         .Field("clip", &AnimatorState::clip)
         .Field("speed", &AnimatorState::speed)
         .Field("loop", &AnimatorState::loop);
@@ -275,7 +284,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
         .Field("worldCamera", &Canvas::worldCamera)
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0.0, 1.0)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Range(0.0, 1.0)
         .Field("sortOrder", &Canvas::sortOrder);
     registry.Component<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
@@ -292,7 +302,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("preserveAspect", &Image::preserveAspect)
-        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount).Range(0.0, 1.0);
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+        .Range(0.0, 1.0);
     registry.Component<Text>("Text")
         .Field("color", &Text::color)
         .Field("enabled", &Text::enabled)

@@ -70,9 +70,7 @@ Node Node::Get(std::string_view key) const {
     return Node(&*it, _file, std::move(pointer));
 }
 
-bool Node::Has(std::string_view key) const {
-    return _value && J(_value).is_object() && J(_value).contains(key);
-}
+bool Node::Has(std::string_view key) const { return _value && J(_value).is_object() && J(_value).contains(key); }
 
 std::vector<std::string> Node::Keys() const {
     std::vector<std::string> keys;

@@ -60,7 +60,7 @@ private:
     Node(const void* value, const std::string* file, std::string pointer)
         : _value(value), _file(file), _pointer(std::move(pointer)) {}
 
-    const void* _value = nullptr;       // the parsed JSON value, or null when missing
+    const void* _value = nullptr;        // the parsed JSON value, or null when missing
     const std::string* _file = nullptr;  // owned by the library
     std::string _pointer;
 };

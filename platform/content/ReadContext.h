@@ -27,8 +27,8 @@ struct ReferenceRequest {
     // {"template": "patients/zombie1_teeth"}: the root object of a template.
     std::string path;
     std::string templateName;
-    std::string component;  // "" when not given
-    Node at;                // the reference in its file, for messages
+    std::string component;                  // "" when not given
+    Node at;                                // the reference in its file, for messages
     std::type_index wanted = typeid(void);  // the field's target type, for messages
     // The wanted object on the game object the reference names when no "component"
     // is given (null when it has none), and whether an object is of the wanted type.

@@ -140,14 +140,14 @@ public:
     FieldBuilder& IndexWithin(std::string listField) {
         static_assert(std::is_integral_v<M>, "IndexWithin applies to integer fields");
         TypeInfo* info = _info;
-        return AddCheckWithObject([info, listField](const T& object, const M& value, const std::string& field,
-                                                    CheckContext& context) {
-            if (context.HasFault(listField)) return;
-            const std::size_t count = ListCount(*info, listField, &object);
-            if (value < 0 || static_cast<std::size_t>(value) >= count)
-                context.Fault(field, std::to_string(value) + " is outside " + listField + " (" +
-                                         std::to_string(count) + (count == 1 ? " entry)" : " entries)"));
-        });
+        return AddCheckWithObject(
+            [info, listField](const T& object, const M& value, const std::string& field, CheckContext& context) {
+                if (context.HasFault(listField)) return;
+                const std::size_t count = ListCount(*info, listField, &object);
+                if (value < 0 || static_cast<std::size_t>(value) >= count)
+                    context.Fault(field, std::to_string(value) + " is outside " + listField + " (" +
+                                             std::to_string(count) + (count == 1 ? " entry)" : " entries)"));
+            });
     }
 
     // Every referenced object (a template's root, for template lists) carries a C.
@@ -156,7 +156,8 @@ public:
         return AddCheck([](const M& value, const std::string& field, CheckContext& context) {
             detail::ForEachReferenced(value, [&](const std::string& sub, GameObject& object) {
                 if (!object.GetComponent<C>())
-                    context.FaultAt(PointerJoin("", field) + sub, context.Describe(object) + " has no " + context.TypeName(typeid(C)));
+                    context.FaultAt(PointerJoin("", field) + sub,
+                                    context.Describe(object) + " has no " + context.TypeName(typeid(C)));
             });
         });
     }
@@ -167,8 +168,9 @@ public:
             detail::ForEachReferenced(value, [&](const std::string& sub, GameObject& object) {
                 const int count = object.transform().ChildCount();
                 if (count <= n)
-                    context.FaultAt(PointerJoin("", field) + sub, context.Describe(object) + " needs more than " + std::to_string(n) +
-                                                     " children, has " + std::to_string(count));
+                    context.FaultAt(PointerJoin("", field) + sub, context.Describe(object) + " needs more than " +
+                                                                      std::to_string(n) + " children, has " +
+                                                                      std::to_string(count));
             });
         });
     }
@@ -188,10 +190,10 @@ public:
                 if (!carried) return;  // EachCarries reports that
                 const long long index = Integer(context, typeid(C), indexField, carried);
                 if (index < 0 || static_cast<std::size_t>(index) >= count)
-                    context.FaultAt(PointerJoin("", field) + sub, context.Describe(target) + " has " + context.TypeName(typeid(C)) +
-                                                     "." + indexField + " " + std::to_string(index) + ", outside " +
-                                                     listField + " (" + std::to_string(count) +
-                                                     (count == 1 ? " entry)" : " entries)"));
+                    context.FaultAt(PointerJoin("", field) + sub,
+                                    context.Describe(target) + " has " + context.TypeName(typeid(C)) + "." +
+                                        indexField + " " + std::to_string(index) + ", outside " + listField + " (" +
+                                        std::to_string(count) + (count == 1 ? " entry)" : " entries)"));
             });
         });
     }
@@ -228,10 +230,11 @@ private:
     }
     FieldBuilder& AddCheckWithObject(std::function<void(const T&, const M&, const std::string&, CheckContext&)> check) {
         const std::string field = _info->fields[_field].name;
-        _info->checks.push_back([get = _get, check = std::move(check), field](const void* object, CheckContext& context) {
-            const T& typed = *static_cast<const T*>(object);
-            check(typed, get(typed), field, context);
-        });
+        _info->checks.push_back(
+            [get = _get, check = std::move(check), field](const void* object, CheckContext& context) {
+                const T& typed = *static_cast<const T*>(object);
+                check(typed, get(typed), field, context);
+            });
         return *this;
     }
     static std::size_t ListCount(const TypeInfo& info, const std::string& listField, const void* object) {
@@ -240,11 +243,13 @@ private:
             throw std::logic_error(info.name + " has no list field \"" + listField + "\" (register it with Field)");
         return list->count(object);
     }
-    static long long Integer(CheckContext& context, std::type_index type, const std::string& field, const void* object) {
+    static long long Integer(CheckContext& context, std::type_index type, const std::string& field,
+                             const void* object) {
         const TypeInfo* carrier = context.FindType(type);
         const FieldInfo* found = carrier ? carrier->FindField(field) : nullptr;
         if (!found || !found->integer)
-            throw std::logic_error(context.TypeName(type) + " has no integer field \"" + field + "\" (register it with Field)");
+            throw std::logic_error(context.TypeName(type) + " has no integer field \"" + field +
+                                   "\" (register it with Field)");
         return found->integer(object);
     }
 
@@ -266,13 +271,16 @@ public:
         field.read = [member](void* object, const Node& node, ReadContext& context) {
             ReadValue(node, static_cast<T*>(object)->*member, context);
         };
-        AddAccessors<M>(field, [member](const void* object) -> const M& { return static_cast<const T*>(object)->*member; });
+        AddAccessors<M>(field,
+                        [member](const void* object) -> const M& { return static_cast<const T*>(object)->*member; });
         if constexpr (detail::IsRef<M>::value) {
             field.reference = [member](const void* object) -> Object* {
                 return (static_cast<const T*>(object)->*member).Get();
             };
         } else if constexpr (std::is_class_v<M>) {
-            field.member = [member](const void* object) -> const void* { return &(static_cast<const T*>(object)->*member); };
+            field.member = [member](const void* object) -> const void* {
+                return &(static_cast<const T*>(object)->*member);
+            };
             field.memberType = typeid(M);
         }
         return Push(std::move(field), [member](const T& object) { return object.*member; });
@@ -291,7 +299,9 @@ public:
                 T* typed = static_cast<T*>(object);
                 ReadReference<Target>(node, context, [typed, setter](Target* target) { (typed->*setter)(target); });
             };
-            field.reference = [getter](const void* object) -> Object* { return (static_cast<const T*>(object)->*getter)(); };
+            field.reference = [getter](const void* object) -> Object* {
+                return (static_cast<const T*>(object)->*getter)();
+            };
         } else {
             field.read = [getter, setter](void* object, const Node& node, ReadContext& context) {
                 T* typed = static_cast<T*>(object);
@@ -302,7 +312,8 @@ public:
                 }
                 (typed->*setter)(std::move(value));
             };
-            AddAccessors<M>(field, [getter](const void* object) -> M { return (static_cast<const T*>(object)->*getter)(); });
+            AddAccessors<M>(field,
+                            [getter](const void* object) -> M { return (static_cast<const T*>(object)->*getter)(); });
         }
         return Push(std::move(field), [getter](const T& object) { return (object.*getter)(); });
     }
@@ -316,16 +327,16 @@ public:
     }
     // A hook run right after the fields were read; it may change the value.
     TypeBuilder& AfterRead(std::function<void(T&, CheckContext&)> hook) {
-        _info->afterRead.push_back([hook = std::move(hook)](void* object, CheckContext& context) {
-            hook(*static_cast<T*>(object), context);
-        });
+        _info->afterRead.push_back(
+            [hook = std::move(hook)](void* object, CheckContext& context) { hook(*static_cast<T*>(object), context); });
         return *this;
     }
     // Structs only: values may also come from shared files, {"<key>": "name"} ->
     // <folder>/name.json holding the struct's fields; each file is read once and
     // shared by every std::shared_ptr field that names it.
     TypeBuilder& SharedFrom(std::string key, std::string folder) {
-        if (_info->kind != TypeKind::Struct) throw std::logic_error(_info->name + ": only structs are shared from files");
+        if (_info->kind != TypeKind::Struct)
+            throw std::logic_error(_info->name + ": only structs are shared from files");
         if (key.empty() || key == "ref" || key == "template" || key == "asset" || key == "component")
             throw std::logic_error(_info->name + ": \"" + key + "\" cannot name shared files");
         _info->sharedKey = std::move(key);
@@ -337,8 +348,8 @@ public:
         return Check([n](const T& component, CheckContext& context) {
             const int count = component.transform().ChildCount();
             if (count <= n)
-                context.FaultAt("", context.Describe(component.gameObject()) + " needs more than " +
-                                        std::to_string(n) + " children, has " + std::to_string(count));
+                context.FaultAt("", context.Describe(component.gameObject()) + " needs more than " + std::to_string(n) +
+                                        " children, has " + std::to_string(count));
         });
     }
 

@@ -89,7 +89,8 @@ public:
         static_assert(std::is_enum_v<E>);
         TypeInfo& info = Add(std::move(name), typeid(E), TypeKind::Enum);
         info.enumValues.clear();
-        for (const auto& [valueName, value] : values) info.enumValues.emplace_back(valueName, static_cast<long long>(value));
+        for (const auto& [valueName, value] : values)
+            info.enumValues.emplace_back(valueName, static_cast<long long>(value));
     }
 
     // A shared resource kind: fields of type std::shared_ptr<const T> take

@@ -31,8 +31,7 @@ class PoolBase {
 public:
     static constexpr std::uint32_t Absent = UINT32_MAX;
 
-    PoolBase(std::string kindName, bool isMarker)
-        : _kindName(std::move(kindName)), _isMarker(isMarker) {}
+    PoolBase(std::string kindName, bool isMarker) : _kindName(std::move(kindName)), _isMarker(isMarker) {}
     virtual ~PoolBase() = default;
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
@@ -57,9 +56,7 @@ public:
     // The dense slot of the live entity in slot `index` of the world, or Absent. Cheaper
     // than Contains: callers know the entity is alive, so its generation needs no check
     // (destroying an entity clears its entries in every pool).
-    std::uint32_t SlotOfAlive(std::uint32_t index) const {
-        return index < _sparse.size() ? _sparse[index] : Absent;
-    }
+    std::uint32_t SlotOfAlive(std::uint32_t index) const { return index < _sparse.size() ? _sparse[index] : Absent; }
 
     // While an iteration holds the pool, removals leave empty slots and additions go to
     // the end, so no record moves under a running loop. The last unlock tidies up.
@@ -71,12 +68,12 @@ public:
 protected:
     virtual void Compact() = 0;
 
-    std::vector<Entity> _entities;        // dense, parallel to the records
-    std::vector<std::uint64_t> _order;    // creation sequence of each dense entity
-    std::vector<std::uint32_t> _sparse;   // entity index -> dense slot, or Absent
-    std::size_t _removed = 0;             // slots emptied while locked
+    std::vector<Entity> _entities;       // dense, parallel to the records
+    std::vector<std::uint64_t> _order;   // creation sequence of each dense entity
+    std::vector<std::uint32_t> _sparse;  // entity index -> dense slot, or Absent
+    std::size_t _removed = 0;            // slots emptied while locked
     int _locks = 0;
-    bool _unsorted = false;               // an older entity was appended while locked
+    bool _unsorted = false;  // an older entity was appended while locked
 
 private:
     std::string _kindName;

@@ -70,8 +70,7 @@ public:
         using value_type = std::tuple<Entity, Ts&...>;
 
         Iterator(const Iterator& other)
-            : _pools(other._pools), _lead(other._lead), _slot(other._slot), _end(other._end),
-              _at(other._at) {
+            : _pools(other._pools), _lead(other._lead), _slot(other._slot), _end(other._end), _at(other._at) {
             if (_lead.Pool != nullptr) LockAll();
         }
         Iterator& operator=(const Iterator& other) {
@@ -190,8 +189,7 @@ private:
 
     // The first slot from `slot` on whose entity holds every kind; fills `at` with where
     // each record is. `end` when there is none.
-    static std::size_t NextMatch(const Pools& pools, Lead lead, std::size_t slot, std::size_t end,
-                                 Slots& at) {
+    static std::size_t NextMatch(const Pools& pools, Lead lead, std::size_t slot, std::size_t end, Slots& at) {
         for (; slot < end; ++slot) {
             Entity entity = lead.Pool->EntityAt(slot);
             if (entity.Generation == 0) continue;  // removed during a loop
@@ -205,8 +203,8 @@ private:
     }
 
     template <std::size_t... I>
-    static bool Locate(const Pools& pools, std::size_t leadKind, std::size_t leadSlot,
-                       std::uint32_t index, Slots& at, std::index_sequence<I...>) {
+    static bool Locate(const Pools& pools, std::size_t leadKind, std::size_t leadSlot, std::uint32_t index, Slots& at,
+                       std::index_sequence<I...>) {
         auto find = [&](std::size_t kind, const Detail::PoolBase* pool) {
             return kind == leadKind ? static_cast<std::uint32_t>(leadSlot) : pool->SlotOfAlive(index);
         };

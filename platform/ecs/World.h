@@ -130,7 +130,7 @@ private:
     }
 
     std::vector<Slot> _slots;
-    std::vector<std::uint32_t> _free;  // freed slots, reused last-in first-out
+    std::vector<std::uint32_t> _free;                       // freed slots, reused last-in first-out
     std::vector<std::unique_ptr<Detail::PoolBase>> _pools;  // by kind id; null if unused
     std::uint64_t _nextSequence = 1;
     std::size_t _alive = 0;

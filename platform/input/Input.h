@@ -26,7 +26,10 @@ public:
     void SetSample(const PointerSample& sample) { _next = sample; }
     const PointerSample& NextSample() const { return _next; }
 
-    void SetScreenSize(int width, int height) { _width = width; _height = height; }
+    void SetScreenSize(int width, int height) {
+        _width = width;
+        _height = height;
+    }
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
 

@@ -42,8 +42,7 @@ void Log::Write(LogLevel level, std::string_view message) {
         EventLog::Instance().Record("error", message);
     }
     if (level >= state.consoleLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
-                     message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
     }
     for (auto& [id, sink] : state.sinks) sink(level, message);
 }

@@ -51,8 +51,7 @@ public:
 
     static EventLog& Instance();
 
-    void Record(std::string_view kind, std::string_view name,
-                std::optional<double> value = std::nullopt);
+    void Record(std::string_view kind, std::string_view name, std::optional<double> value = std::nullopt);
     void SetFrame(std::int64_t frame) { _frame = frame; }
     std::int64_t Frame() const { return _frame; }
 

@@ -69,12 +69,8 @@ Bounds Collider::bounds() const {
     Bounds result;
     result.center = t.TransformPoint(_center);
     switch (shape.Kind) {
-        case ColliderShape::Box:
-            result.extents = absolute * shape.Dims;
-            break;
-        case ColliderShape::Sphere:
-            result.extents = glm::vec3(shape.Dims.x);
-            break;
+        case ColliderShape::Box: result.extents = absolute * shape.Dims; break;
+        case ColliderShape::Sphere: result.extents = glm::vec3(shape.Dims.x); break;
         case ColliderShape::Capsule: {
             glm::vec3 halfSegment(0.0f);
             halfSegment[shape.Axis] = shape.Dims.y * 0.5f;

@@ -143,9 +143,7 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
                 _angularVelocity = ToGlm(body->getAngularVelocity());
             }
             break;
-        case ForceMode::VelocityChange:
-            SetAngularVelocity(angularVelocity() + torque);
-            break;
+        case ForceMode::VelocityChange: SetAngularVelocity(angularVelocity() + torque); break;
     }
 }
 

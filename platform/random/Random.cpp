@@ -44,9 +44,7 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(bits % span));
 }
 
-float Random::Value() {
-    return static_cast<float>(NextBits() >> 40) / static_cast<float>((1u << 24) - 1);
-}
+float Random::Value() { return static_cast<float>(NextBits() >> 40) / static_cast<float>((1u << 24) - 1); }
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();

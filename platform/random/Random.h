@@ -19,8 +19,8 @@ public:
 
 private:
     static inline std::uint64_t _seed = 1;
-    static inline std::uint64_t _state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull,
-                                             0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull};
+    static inline std::uint64_t _state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                                             0x2545F4914F6CDD1Dull};
 };
 
 }  // namespace Platform

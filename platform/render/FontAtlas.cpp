@@ -74,7 +74,8 @@ bool FontAtlas::AddFace(const std::filesystem::path& file, std::string& error) {
         in.seekg(0);
         in.read(reinterpret_cast<char*>(font.Data.data()), size);
     }
-    if (font.Data.empty() || !stbtt_InitFont(&font.Info, font.Data.data(), stbtt_GetFontOffsetForIndex(font.Data.data(), 0))) {
+    if (font.Data.empty() ||
+        !stbtt_InitFont(&font.Info, font.Data.data(), stbtt_GetFontOffsetForIndex(font.Data.data(), 0))) {
         error = "not a TrueType font: " + file.string();
         return false;
     }
@@ -94,14 +95,13 @@ bool FontAtlas::AddFace(const std::filesystem::path& file, std::string& error) {
         stbtt_GetGlyphHMetrics(&font.Info, glyph.Index, &advance, &bearing);
         glyph.Advance = static_cast<float>(advance) * perEm;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* field = stbtt_GetGlyphSDF(&font.Info, font.Scale, glyph.Index, Padding, 128,
-                                                 StepsPerPixel, &w, &h, &xoff, &yoff);
+        unsigned char* field =
+            stbtt_GetGlyphSDF(&font.Info, font.Scale, glyph.Index, Padding, 128, StepsPerPixel, &w, &h, &xoff, &yoff);
         if (!field) return true;  // blank glyph: advance only
         int x = 0, y = 0;
         if (Place(w, h, x, y)) {
             for (int row = 0; row < h; ++row)
-                std::copy_n(field + row * w, w,
-                            _pixels.begin() + static_cast<std::ptrdiff_t>((y + row) * Width + x));
+                std::copy_n(field + row * w, w, _pixels.begin() + static_cast<std::ptrdiff_t>((y + row) * Width + x));
             glyph.Visible = true;
             glyph.X0 = static_cast<float>(xoff) / EmPixels;
             glyph.X1 = static_cast<float>(xoff + w) / EmPixels;

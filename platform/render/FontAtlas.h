@@ -16,13 +16,13 @@ namespace Platform {
 
 struct FontGlyph {
     char32_t Codepoint = 0;
-    int Index = 0;          // the font's glyph index (for kerning)
-    float Advance = 0.0f;   // pen advance
-    float X0 = 0, Y0 = 0;   // quad corners from the pen on the baseline, y up
+    int Index = 0;         // the font's glyph index (for kerning)
+    float Advance = 0.0f;  // pen advance
+    float X0 = 0, Y0 = 0;  // quad corners from the pen on the baseline, y up
     float X1 = 0, Y1 = 0;
-    float U0 = 0, V0 = 0;   // atlas coordinates of (X0, Y0) and (X1, Y1)
+    float U0 = 0, V0 = 0;  // atlas coordinates of (X0, Y0) and (X1, Y1)
     float U1 = 0, V1 = 0;
-    bool Visible = false;   // has an outline (space has none)
+    bool Visible = false;    // has an outline (space has none)
     bool RowsFixed = false;  // V is in 0..1 (FontAtlas::Finish has run)
 };
 
@@ -53,8 +53,8 @@ private:
 class FontAtlas {
 public:
     static constexpr int Width = 1024;
-    static constexpr float EmPixels = 40.0f;   // em size the fields are made at
-    static constexpr int Padding = 5;          // pixels of field around each glyph
+    static constexpr float EmPixels = 40.0f;  // em size the fields are made at
+    static constexpr int Padding = 5;         // pixels of field around each glyph
     // The field's value 128 is the outline; one atlas pixel is this many steps.
     static constexpr float StepsPerPixel = 128.0f / Padding;
 

@@ -119,8 +119,7 @@ bool HudRenderer::Initialise(std::string& error) {
     if (_atlas.Height() > 0)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::Width, _atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      _atlas.Pixels().data());
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -165,8 +164,8 @@ const HudRenderer::SpriteEntry& HudRenderer::EntryFor(const SpritePtr& sprite) {
                                  static_cast<std::size_t>(std::max(sprite->height, 0)) * 4;
     if (sprite->HasPixels()) {
         if (expected == 0 || sprite->pixels->size() != expected) {
-            Log::Warning("sprite '" + sprite->name + "' has " + std::to_string(sprite->pixels->size()) +
-                         " bytes for " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
+            Log::Warning("sprite '" + sprite->name + "' has " + std::to_string(sprite->pixels->size()) + " bytes for " +
+                         std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
                          " pixels; drawn as a generated picture");
         } else {
             // Premultiplied, so that filtering at transparent edges leaves no dark fringe.
@@ -206,7 +205,8 @@ void HudRenderer::DropStaleSprites() {
 void HudRenderer::Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture, glm::vec4 color,
                        Kind kind, float shape, float fill, float amount, GLuint texture) {
     if (_vertices.size() + 4 > _vertices.capacity()) {
-        if (!_warnedFull) Log::Warning("HUD: more than " + std::to_string(MaxQuads) + " quads in a frame; the rest is not drawn");
+        if (!_warnedFull)
+            Log::Warning("HUD: more than " + std::to_string(MaxQuads) + " quads in a frame; the rest is not drawn");
         _warnedFull = true;
         return;
     }
@@ -267,8 +267,8 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
             const float grow = ShadowGrow * std::min(rect.Width(), rect.Height());
             const glm::vec2 drop(0.0f, -grow * (item.Pressed ? 0.3f : 0.7f));
             const Rect shadow{rect.Min - grow + drop, rect.Max + grow + drop};
-            ShapeQuad(shadow, {0.0f, 0.0f, 0.0f, 0.3f * color.a}, raised == SpriteShape::Disc ? RoundShadowShape : ShadowShape,
-                      0.0f, 1.0f);
+            ShapeQuad(shadow, {0.0f, 0.0f, 0.0f, 0.3f * color.a},
+                      raised == SpriteShape::Disc ? RoundShadowShape : ShadowShape, 0.0f, 1.0f);
         }
     }
     if (kind == Shaped) {
@@ -439,8 +439,9 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
             current = wanted;
         }
         glBindTexture(GL_TEXTURE_2D, batch.Texture ? batch.Texture : _whiteTexture);
-        glDrawElements(GL_TRIANGLES, batch.QuadCount * 6, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(batch.FirstQuad) * 6 * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, batch.QuadCount * 6, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(batch.FirstQuad) * 6 * sizeof(std::uint32_t)));
         ++stats.HudBatches;
     }
     glBindVertexArray(0);

@@ -50,8 +50,8 @@ private:
 
     const SpriteEntry& EntryFor(const SpritePtr& sprite);
     void DropStaleSprites();
-    void Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture, glm::vec4 color,
-              Kind kind, float shape, float fill, float amount, GLuint texture);
+    void Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture, glm::vec4 color, Kind kind,
+              float shape, float fill, float amount, GLuint texture);
     // A generated shape: its cached texture where it has one, else drawn straight.
     struct ShapeKey {
         int Shape = 0;  // shape id as the shader reads it (pressed and shadows included)

@@ -146,7 +146,8 @@ void Renderer::Render() {
             built = target.Build(width, height, samples);
         }
         _gpu->TargetReady = built;
-        if (!built) Log::Error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
+        if (!built)
+            Log::Error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
     }
     if (!_gpu->TargetReady) return;
 
@@ -171,8 +172,7 @@ void Renderer::Render() {
     glBindFramebuffer(GL_FRAMEBUFFER, _presentFramebuffer);
     _gpu->HasFrame = true;
 
-    _stats.CpuMilliseconds =
-        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    _stats.CpuMilliseconds = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -51,8 +51,8 @@ public:
     bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
 
     const RenderStats& Stats() const { return _stats; }
-    int MsaaSamples() const;           // samples of the off-screen frame (1: none)
-    std::string DeviceName() const;    // the GL renderer string
+    int MsaaSamples() const;         // samples of the off-screen frame (1: none)
+    std::string DeviceName() const;  // the GL renderer string
 
     // Presents to this framebuffer of the window (0, the default one, normally).
     void SetPresentFramebuffer(unsigned framebuffer) { _presentFramebuffer = framebuffer; }

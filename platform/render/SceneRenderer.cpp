@@ -16,8 +16,8 @@
 namespace Platform {
 namespace {
 
-constexpr PrimitiveMesh AllMeshes[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
-                                       PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad};
+constexpr PrimitiveMesh AllMeshes[] = {PrimitiveMesh::Cube,     PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
+                                       PrimitiveMesh::Cylinder, PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
 
 bool IsUnlit(const Material& material) {
     return material.shader.find("Unlit") != std::string::npos || material.shader.find("unlit") != std::string::npos;
@@ -58,11 +58,23 @@ bool SceneRenderer::Initialise(std::string& error) {
     if (!_background.Build("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error))
         return false;
     const GlProgram& p = _lit;
-    _u = {p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"), p.Uniform("uCameraPosition"),
-          p.Uniform("uToLight"), p.Uniform("uLightColor"), p.Uniform("uAmbient"), p.Uniform("uColor"),
-          p.Uniform("uEmission"), p.Uniform("uSmoothness"), p.Uniform("uUnlit"), p.Uniform("uDoubleSided"),
-          p.Uniform("uShadows"), p.Uniform("uLightViewProjection"), p.Uniform("uShadowNormalOffset"),
-          p.Uniform("uShadowMap"), p.Uniform("uShadowTexel")};
+    _u = {p.Uniform("uModel"),
+          p.Uniform("uNormalMatrix"),
+          p.Uniform("uViewProjection"),
+          p.Uniform("uCameraPosition"),
+          p.Uniform("uToLight"),
+          p.Uniform("uLightColor"),
+          p.Uniform("uAmbient"),
+          p.Uniform("uColor"),
+          p.Uniform("uEmission"),
+          p.Uniform("uSmoothness"),
+          p.Uniform("uUnlit"),
+          p.Uniform("uDoubleSided"),
+          p.Uniform("uShadows"),
+          p.Uniform("uLightViewProjection"),
+          p.Uniform("uShadowNormalOffset"),
+          p.Uniform("uShadowMap"),
+          p.Uniform("uShadowTexel")};
     _depthModel = _depth.Uniform("uModel");
     _depthLightViewProjection = _depth.Uniform("uLightViewProjection");
     _backgroundColor = _background.Uniform("uBackground");
@@ -163,8 +175,8 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
         if (meshIndex >= _meshes.size()) continue;
         DrawRecord record;
         record.Mesh = &_meshes[meshIndex];
-        record.Surface = !renderer->materials.empty() && renderer->materials[0] ? renderer->materials[0].get()
-                                                                                 : &_defaultSurface;
+        record.Surface =
+            !renderer->materials.empty() && renderer->materials[0] ? renderer->materials[0].get() : &_defaultSurface;
         record.Model = object->transform().LocalToWorldMatrix();
         record.Center = glm::vec3(record.Model[3]);
         record.Radius = record.Mesh->Radius * MaxScale(record.Model);

@@ -40,8 +40,8 @@ private:
         glm::mat4 Model{1.0f};
         glm::vec3 Center{0.0f};  // world bounding sphere
         float Radius = 0.0f;
-        float Depth = 0.0f;      // along the camera's forward
-        bool Mirrored = false;   // negative scale: the winding flips
+        float Depth = 0.0f;     // along the camera's forward
+        bool Mirrored = false;  // negative scale: the winding flips
     };
     struct LightSetup {
         glm::vec3 ToLight{0.3f, 0.8f, -0.5f};

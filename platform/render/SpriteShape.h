@@ -34,8 +34,29 @@
 namespace Platform {
 
 enum class SpriteShape {
-    Rectangle, Panel, Button, Pill, Disc, Ring, Check, Cross, Play, Pause, SoundOn, SoundOff,
-    Star, Heart, Coin, Hand, Stamp, Arrow, Face, Tooth, Brain, Glow, Gradient,
+    Rectangle,
+    Panel,
+    Button,
+    Pill,
+    Disc,
+    Ring,
+    Check,
+    Cross,
+    Play,
+    Pause,
+    SoundOn,
+    SoundOff,
+    Star,
+    Heart,
+    Coin,
+    Hand,
+    Stamp,
+    Arrow,
+    Face,
+    Tooth,
+    Brain,
+    Glow,
+    Gradient,
 };
 
 SpriteShape ShapeForSpriteName(std::string_view name);

@@ -7,15 +7,33 @@ char32_t TextLayout::NextCodepoint(std::string_view text, std::size_t& at) {
     const unsigned char lead = byte(at);
     int length = 0;
     char32_t value = 0;
-    if (lead < 0x80) { ++at; return lead; }
-    if ((lead & 0xE0) == 0xC0) { length = 2; value = lead & 0x1Fu; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; value = lead & 0x0Fu; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; value = lead & 0x07u; }
-    else { ++at; return 0xFFFD; }
-    if (at + static_cast<std::size_t>(length) > text.size()) { ++at; return 0xFFFD; }
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07u;
+    } else {
+        ++at;
+        return 0xFFFD;
+    }
+    if (at + static_cast<std::size_t>(length) > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
     for (int i = 1; i < length; ++i) {
         const unsigned char next = byte(at + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) { ++at; return 0xFFFD; }
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
         value = (value << 6) | (next & 0x3Fu);
     }
     at += static_cast<std::size_t>(length);

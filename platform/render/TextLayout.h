@@ -30,8 +30,8 @@ public:
     struct Line {
         std::size_t Begin = 0;  // bytes of the text on this line, spaces at the end dropped
         std::size_t End = 0;
-        std::size_t Next = 0;   // where the following line starts
-        float Width = 0.0f;     // pixels
+        std::size_t Next = 0;  // where the following line starts
+        float Width = 0.0f;    // pixels
     };
     // The line starting at `begin`, wrapped to `maxWidth` pixels (no wrap when <= 0).
     static Line NextLine(const FontFace& face, std::string_view text, std::size_t begin, float size, float maxWidth);
@@ -39,8 +39,8 @@ public:
 
     // Calls emit(const PlacedGlyph&) for every visible glyph; returns the number of lines.
     template <class Emit>
-    static int Place(const FontFace& face, std::string_view text, float size, const Rect& rect,
-                     TextAlignment alignment, Emit&& emit) {
+    static int Place(const FontFace& face, std::string_view text, float size, const Rect& rect, TextAlignment alignment,
+                     Emit&& emit) {
         if (text.empty() || size <= 0.0f) return 0;
         const float maxWidth = rect.Width();
         const int lines = CountLines(face, text, size, maxWidth);
@@ -67,7 +67,8 @@ public:
                 const FontGlyph& glyph = face.Glyph(NextCodepoint(text, p));
                 if (previous) penX += face.Kerning(*previous, glyph) * size;
                 if (glyph.Visible)
-                    emit(PlacedGlyph{&glyph, {penX + glyph.X0 * size, penY + glyph.Y0 * size},
+                    emit(PlacedGlyph{&glyph,
+                                     {penX + glyph.X0 * size, penY + glyph.Y0 * size},
                                      {penX + glyph.X1 * size, penY + glyph.Y1 * size}});
                 penX += glyph.Advance * size;
                 previous = &glyph;

@@ -24,10 +24,10 @@ public:
     struct promise_type {
         // The outermost routine keeps the wait and the innermost running frame.
         promise_type* Root = this;
-        Handle Current;               // valid on the root only
+        Handle Current;                        // valid on the root only
         std::coroutine_handle<> Continuation;  // the routine that awaits this one
-        float WaitSeconds = 0.0f;     // scaled seconds still to wait (root only)
-        bool WaitFrame = false;       // resume on the next frame (root only)
+        float WaitSeconds = 0.0f;              // scaled seconds still to wait (root only)
+        bool WaitFrame = false;                // resume on the next frame (root only)
         std::exception_ptr Exception;
 
         Routine get_return_object() {

@@ -7,8 +7,7 @@
 
 namespace Platform {
 
-void RoutineScheduler::Start(ObjectId owner, std::string_view ownerType, std::string_view name,
-                             Routine routine) {
+void RoutineScheduler::Start(ObjectId owner, std::string_view ownerType, std::string_view name, Routine routine) {
     if (!routine.IsValid()) return;
     auto entry = std::make_unique<Entry>();
     entry->Owner = owner;
@@ -37,9 +36,8 @@ void RoutineScheduler::StopAll(ObjectId owner) {
 }
 
 bool RoutineScheduler::IsRunning(ObjectId owner, std::string_view name) const {
-    return std::any_of(_entries.begin(), _entries.end(), [&](const auto& e) {
-        return !e->Dead && e->Owner == owner && e->Name == name;
-    });
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const auto& e) { return !e->Dead && e->Owner == owner && e->Name == name; });
 }
 
 std::size_t RoutineScheduler::Count() const {

@@ -26,7 +26,7 @@ public:
     // The first active camera of the playing scenes: one tagged "MainCamera" if any.
     static Camera* Main();
 
-    float Aspect() const;  // screen width / height
+    float Aspect() const;                // screen width / height
     glm::mat4 ViewMatrix() const;        // world -> camera (left-handed, +Z forward)
     glm::mat4 ProjectionMatrix() const;  // camera -> clip, depth -1..1
     // From the near plane through the screen point.

@@ -130,8 +130,7 @@ void GameObject::NotifyActiveChanged(bool wasActive) {
     while (!stack.empty()) {
         GameObject* object = stack.back();
         stack.pop_back();
-        for (std::size_t i = 0; i < object->_components.size(); ++i)
-            object->_components[i]->OnActiveChanged(now);
+        for (std::size_t i = 0; i < object->_components.size(); ++i) object->_components[i]->OnActiveChanged(now);
         for (int c = object->_transform->ChildCount() - 1; c >= 0; --c) {
             GameObject& child = object->_transform->GetChild(c).gameObject();
             if (child._activeSelf) stack.push_back(&child);
@@ -149,8 +148,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
-    for (int i = 0; i < _transform->ChildCount(); ++i)
-        _transform->GetChild(i).gameObject().SetSceneRecursive(scene);
+    for (int i = 0; i < _transform->ChildCount(); ++i) _transform->GetChild(i).gameObject().SetSceneRecursive(scene);
 }
 
 void GameObject::EnterPlayRecursive() {
@@ -159,8 +157,7 @@ void GameObject::EnterPlayRecursive() {
         // Index loop: a hook may add components to this object.
         for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->OnEnterPlay();
     }
-    for (int i = 0; i < _transform->ChildCount(); ++i)
-        _transform->GetChild(i).gameObject().EnterPlayRecursive();
+    for (int i = 0; i < _transform->ChildCount(); ++i) _transform->GetChild(i).gameObject().EnterPlayRecursive();
 }
 
 }  // namespace Platform

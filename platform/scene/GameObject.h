@@ -29,8 +29,8 @@ public:
     // A copy of `original`'s tree (templates included) in the active scene, or
     // under `parent` when given. References inside the tree point into the copy.
     static GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-    static GameObject& Instantiate(const GameObject& original, glm::vec3 position,
-                                   glm::quat rotation, Transform* parent = nullptr);
+    static GameObject& Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                                   Transform* parent = nullptr);
     // Deferred to the end of the frame: the object and its children go.
     static void Destroy(GameObject& object);
     // Deferred as well: the component goes (never the transform).

@@ -18,9 +18,9 @@ enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 struct Material {
     std::string name;
     std::string shader = "Standard";
-    glm::vec4 color{1.0f};        // linear RGBA
-    glm::vec4 emission{0.0f};     // added after lighting
-    float smoothness = 0.3f;      // 0 matte .. 1 glossy
+    glm::vec4 color{1.0f};                             // linear RGBA
+    glm::vec4 emission{0.0f};                          // added after lighting
+    float smoothness = 0.3f;                           // 0 matte .. 1 glossy
     std::map<std::string, float, std::less<>> floats;  // named shader properties
 
     float GetFloat(std::string_view property) const {

@@ -63,9 +63,7 @@ public:
     void DontDestroyOnLoad(GameObject& object);
 
     // Called after every load with the new scene (event log, harness).
-    void AddLoadedListener(std::function<void(Scene&)> listener) {
-        _loadedListeners.push_back(std::move(listener));
-    }
+    void AddLoadedListener(std::function<void(Scene&)> listener) { _loadedListeners.push_back(std::move(listener)); }
 
     // Runtime's end-of-frame step.
     void ApplyPendingLoad();

@@ -58,9 +58,7 @@ void Transform::SetLocalRotation(glm::quat rotation) { _localRotation = glm::nor
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = QuatFromEuler(degrees); }
 
-glm::vec3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
-}
+glm::vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
 glm::quat Transform::Rotation() const {
     return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
@@ -68,9 +66,7 @@ glm::quat Transform::Rotation() const {
 
 glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
 
-glm::vec3 Transform::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
-}
+glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 void Transform::SetPosition(glm::vec3 position) {
     _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
@@ -113,9 +109,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 }
 
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return Rotation() * local; }
-glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const {
-    return glm::inverse(Rotation()) * world;
-}
+glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const { return glm::inverse(Rotation()) * world; }
 
 void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
     glm::vec3 direction = worldPoint - Position();

@@ -29,9 +29,8 @@ constexpr const char* CreateSql =
     "PRAGMA application_id = 1514361684;"
     "PRAGMA user_version = 1;"
     "COMMIT";
-constexpr std::string_view UpsertSql =
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr std::string_view UpsertSql = "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr std::string_view DeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr int BusyTimeoutMs = 2000;  // another instance of the game writing at the same moment
 constexpr const char* InMemoryOnly = "; progress is kept in memory only for this run";
@@ -117,8 +116,7 @@ Outcome Inspect(sqlite3* db, std::map<std::string, int, std::less<>>& values) {
     int objects = 0;
     if (Outcome o = QueryInt(db, "PRAGMA application_id", applicationId); o.verdict != Verdict::Good) return o;
     if (Outcome o = QueryInt(db, "PRAGMA user_version", version); o.verdict != Verdict::Good) return o;
-    if (Outcome o = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects); o.verdict != Verdict::Good)
-        return o;
+    if (Outcome o = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects); o.verdict != Verdict::Good) return o;
     if (applicationId == 0 && version == 0 && objects == 0) return {Verdict::Fresh, {}};
     if (applicationId != ApplicationId) {
         return {Verdict::Broken, "another program's database (application id " + std::to_string(applicationId) + ")"};
@@ -268,8 +266,7 @@ PersistentStore::~PersistentStore() = default;
 void PersistentStore::Open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto db = std::make_unique<Database>();
-        const int rc = sqlite3_open_v2(_path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(_path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Outcome outcome;
         if (rc != SQLITE_OK) {
             outcome = {Verdict::Unusable, db->handle != nullptr ? sqlite3_errmsg(db->handle) : "out of memory"};
@@ -297,8 +294,7 @@ void PersistentStore::Open() {
             case Verdict::Unusable:
                 Log::Error("store: cannot use " + _path.string() + " (" + outcome.reason + ")" + InMemoryOnly);
                 return;
-            case Verdict::Broken:
-                break;
+            case Verdict::Broken: break;
         }
 
         db.reset();  // the file must be closed before it moves
@@ -376,8 +372,8 @@ void PersistentStore::DeleteKey(std::string_view key) {
         if (rc == SQLITE_OK) rc = Run(_db->handle, _db->remove, error);
         if (rc != SQLITE_DONE) {
             if (error.empty()) error = sqlite3_errstr(rc);
-            Log::Error("store: could not delete \"" + std::string(key) + "\" from " + _path.string() + " (" +
-                       error + ")");
+            Log::Error("store: could not delete \"" + std::string(key) + "\" from " + _path.string() + " (" + error +
+                       ")");
         }
     }
     if (auto it = _values.find(key); it != _values.end()) _values.erase(it);

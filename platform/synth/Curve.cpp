@@ -55,11 +55,19 @@ double Curve::NoteFrequency(std::string_view note) {
     if (letter < 'A' || letter > 'G') return -1.0;
     int semitone = Semitones[letter - 'A'];
     std::size_t i = 1;
-    if (note[i] == '#') { ++semitone; ++i; }
-    else if (note[i] == 'b') { --semitone; ++i; }
+    if (note[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (note[i] == 'b') {
+        --semitone;
+        ++i;
+    }
     if (i >= note.size()) return -1.0;
     bool negative = false;
-    if (note[i] == '-') { negative = true; ++i; }
+    if (note[i] == '-') {
+        negative = true;
+        ++i;
+    }
     if (i + 1 != note.size() || note[i] < '0' || note[i] > '9') return -1.0;
     const int octave = (note[i] - '0') * (negative ? -1 : 1);
     const int midi = (octave + 1) * 12 + semitone;
@@ -67,8 +75,7 @@ double Curve::NoteFrequency(std::string_view note) {
 }
 
 Curve Curve::Parse(const RecipeNode& node, const CurveRules& rules) {
-    if (node.IsNumber() || node.IsString())
-        return Curve(static_cast<float>(ParseValue(node, rules)));
+    if (node.IsNumber() || node.IsString()) return Curve(static_cast<float>(ParseValue(node, rules)));
     if (node.IsArray()) return Curve(ParsePoints(node, rules), Shape::Linear);
     if (!node.IsObject())
         node.Fail("expected a number, a {\"from\", \"to\"} sweep or a list of [seconds, value] points");

@@ -15,8 +15,8 @@ class RecipeNode;
 struct CurveRules {
     double Min = -1e9;
     double Max = 1e9;
-    float Span = 1.0f;    // seconds a {"from", "to"} sweep takes unless it says "time"
-    bool Notes = false;   // note names allowed
+    float Span = 1.0f;   // seconds a {"from", "to"} sweep takes unless it says "time"
+    bool Notes = false;  // note names allowed
 };
 
 class Curve {

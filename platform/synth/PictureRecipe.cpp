@@ -44,7 +44,8 @@ std::optional<glm::vec4> ParseHex(const std::string& s) {
     }
     glm::vec4 c{0.0f, 0.0f, 0.0f, 1.0f};
     if (digits.size() == 3 || digits.size() == 4) {
-        for (std::size_t k = 0; k < digits.size(); ++k) c[static_cast<int>(k)] = static_cast<float>(digits[k] * 17) / 255.0f;
+        for (std::size_t k = 0; k < digits.size(); ++k)
+            c[static_cast<int>(k)] = static_cast<float>(digits[k] * 17) / 255.0f;
     } else if (digits.size() == 6 || digits.size() == 8) {
         for (std::size_t k = 0; k < digits.size() / 2; ++k)
             c[static_cast<int>(k)] = static_cast<float>(digits[2 * k] * 16 + digits[2 * k + 1]) / 255.0f;
@@ -200,8 +201,7 @@ private:
         current = p;
     }
     bool SkipSpace() {
-        while (_at < _text.size() && (std::isspace(static_cast<unsigned char>(_text[_at])) || _text[_at] == ','))
-            ++_at;
+        while (_at < _text.size() && (std::isspace(static_cast<unsigned char>(_text[_at])) || _text[_at] == ',')) ++_at;
         return _at < _text.size();
     }
     float Number() {
@@ -291,7 +291,8 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
             if (auto r = node.Find("radius")) {
                 const float limit = std::min(shape.HalfSize.x, shape.HalfSize.y);
                 if (r->IsArray()) {
-                    if (r->Size() != 4) r->Fail("expected one radius or four [top-left, top-right, bottom-right, bottom-left]");
+                    if (r->Size() != 4)
+                        r->Fail("expected one radius or four [top-left, top-right, bottom-right, bottom-left]");
                     for (std::size_t k = 0; k < 4; ++k)
                         shape.Corners[static_cast<int>(k)] = static_cast<float>(r->At(k).Number(0.0, limit));
                 } else {
@@ -320,7 +321,8 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
                 shape.FromAngle = static_cast<float>(node["from"].Number(-3600.0, 3600.0));
                 const float to = static_cast<float>(node["to"].Number(-3600.0, 3600.0));
                 shape.Sweep = to - shape.FromAngle;
-                if (shape.Sweep <= 0.0f || shape.Sweep > 360.0f) node["to"].Fail("expected \"to\" from 0 to 360 degrees past \"from\"");
+                if (shape.Sweep <= 0.0f || shape.Sweep > 360.0f)
+                    node["to"].Fail("expected \"to\" from 0 to 360 degrees past \"from\"");
             }
             break;
         case Kind::Polygon:
@@ -334,7 +336,8 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
             shape.Round = static_cast<float>(node.NumberOr("round", 0.0, 0.0, 1e4));
             if (shape.Width == 0.0f)
                 for (std::size_t i = 0; i < shape.Contours.size(); ++i)
-                    if (shape.Contours[i].size() < 3) node["d"].Fail("a filled path needs three points in every part (or give it a width)");
+                    if (shape.Contours[i].size() < 3)
+                        node["d"].Fail("a filled path needs three points in every part (or give it a width)");
             break;
         }
         case Kind::Line:
@@ -356,8 +359,9 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
 
 void AllowShapeFields(const RecipeNode& node, PictureShape::Kind kind) {
     using Kind = PictureShape::Kind;
-#define ZC_COMMON "type", "fill", "outline", "shadow", "opacity", "blend", "grain", "offset", "rotate", "scale", \
-                  "origin", "mirror", "flipX", "about"
+#define ZC_COMMON                                                                                                      \
+    "type", "fill", "outline", "shadow", "opacity", "blend", "grain", "offset", "rotate", "scale", "origin", "mirror", \
+        "flipX", "about"
     switch (kind) {
         case Kind::Rect: node.AllowOnly({ZC_COMMON, "center", "size", "min", "max", "radius"}); break;
         case Kind::Circle: node.AllowOnly({ZC_COMMON, "center", "radius"}); break;
@@ -377,10 +381,11 @@ void ParseShapeList(const RecipeNode& list, const Context& ctx, const Placement&
 
 void ParseShape(const RecipeNode& node, const Context& ctx, const Placement& outer, float opacity,
                 std::vector<PictureShape>& out) {
-    const int type = node["type"].Choice(
-        {"rect", "circle", "ellipse", "polygon", "path", "line", "ring", "arc", "text", "group"});
+    const int type =
+        node["type"].Choice({"rect", "circle", "ellipse", "polygon", "path", "line", "ring", "arc", "text", "group"});
     if (type == 9) {
-        node.AllowOnly({"type", "shapes", "offset", "rotate", "scale", "origin", "mirror", "flipX", "opacity", "about"});
+        node.AllowOnly(
+            {"type", "shapes", "offset", "rotate", "scale", "origin", "mirror", "flipX", "opacity", "about"});
         const glm::vec2 centre{0.5f * static_cast<float>(ctx.Width), 0.5f * static_cast<float>(ctx.Height)};
         const Placement place = ParsePlacement(node, centre).Then(outer);
         const float groupOpacity = opacity * static_cast<float>(node.NumberOr("opacity", 1.0, 0.0, 1.0));

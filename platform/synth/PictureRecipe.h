@@ -27,9 +27,9 @@ namespace Platform {
 struct Paint {
     enum class Kind { Solid, Linear, Radial };
     Kind Type = Kind::Solid;
-    glm::vec4 Color{0.0f, 0.0f, 0.0f, 1.0f};  // straight sRGB, 0..1
-    glm::vec2 From{0.0f};                     // linear: start; radial: centre
-    glm::vec2 To{0.0f};                       // linear: end; radial: (radius, unused)
+    glm::vec4 Color{0.0f, 0.0f, 0.0f, 1.0f};         // straight sRGB, 0..1
+    glm::vec2 From{0.0f};                            // linear: start; radial: centre
+    glm::vec2 To{0.0f};                              // linear: end; radial: (radius, unused)
     std::vector<std::pair<float, glm::vec4>> Stops;  // position 0..1, colour
 
     glm::vec4 At(glm::vec2 local) const;
@@ -51,20 +51,20 @@ struct PictureShape {
     enum class Align { Center, Inside, Outside };
 
     Kind Type = Kind::Rect;
-    std::string Path;                  // JSON path, for errors raised while drawing
+    std::string Path;  // JSON path, for errors raised while drawing
     glm::vec2 Center{0.0f};
-    glm::vec2 HalfSize{0.0f};          // rect: half extents; ellipse: radii
-    glm::vec4 Corners{0.0f};           // rect corner radii: top-left, top-right, bottom-right, bottom-left
-    float Radius = 0.0f;               // circle, ring, arc
-    float Width = 0.0f;                // ring, arc, line, stroked path: band width
-    float FromAngle = 0.0f, Sweep = 360.0f;  // arc, degrees
-    float Round = 0.0f;                // polygon and path: corners rounded by growing this much
+    glm::vec2 HalfSize{0.0f};                      // rect: half extents; ellipse: radii
+    glm::vec4 Corners{0.0f};                       // rect corner radii: top-left, top-right, bottom-right, bottom-left
+    float Radius = 0.0f;                           // circle, ring, arc
+    float Width = 0.0f;                            // ring, arc, line, stroked path: band width
+    float FromAngle = 0.0f, Sweep = 360.0f;        // arc, degrees
+    float Round = 0.0f;                            // polygon and path: corners rounded by growing this much
     std::vector<std::vector<glm::vec2>> Contours;  // polygon, path, line (open unless Closed)
     std::vector<bool> Closed;
-    std::string Text;                  // text
-    float TextSize = 32.0f;            // pixel height of the font's em
+    std::string Text;        // text
+    float TextSize = 32.0f;  // pixel height of the font's em
     float LetterSpacing = 0.0f;
-    std::string Font;                  // TrueType file
+    std::string Font;  // TrueType file
 
     std::optional<Paint> Fill;
     std::optional<Paint> Outline;
@@ -76,8 +76,8 @@ struct PictureShape {
     glm::vec4 ShadowColor{0.0f, 0.0f, 0.0f, 0.35f};
     float Opacity = 1.0f;
     Blend Mode = Blend::Over;
-    float Grain = 0.0f;                // 0..1, worn-ink speckle that eats coverage
-    float GrainScale = 4.0f;           // pixels per grain cell
+    float Grain = 0.0f;       // 0..1, worn-ink speckle that eats coverage
+    float GrainScale = 4.0f;  // pixels per grain cell
     std::uint64_t GrainSeed = 1;
     Placement Place;
 };

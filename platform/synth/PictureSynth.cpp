@@ -54,7 +54,7 @@ float Polygon(glm::vec2 p, const std::vector<std::vector<glm::vec2>>& contours) 
             const float len2 = glm::dot(e, e);
             const glm::vec2 b = w - e * (len2 > 0.0f ? std::clamp(glm::dot(w, e) / len2, 0.0f, 1.0f) : 0.0f);
             d2 = std::min(d2, glm::dot(b, b));
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
         }
     }
@@ -104,11 +104,23 @@ float Distance(const PictureShape& s, glm::vec2 p, const TextField* text) {
 void LocalBounds(const PictureShape& s, const TextField* text, glm::vec2& lo, glm::vec2& hi) {
     switch (s.Type) {
         case Kind::Rect:
-        case Kind::Ellipse: lo = s.Center - s.HalfSize; hi = s.Center + s.HalfSize; return;
-        case Kind::Circle: lo = s.Center - s.Radius; hi = s.Center + s.Radius; return;
+        case Kind::Ellipse:
+            lo = s.Center - s.HalfSize;
+            hi = s.Center + s.HalfSize;
+            return;
+        case Kind::Circle:
+            lo = s.Center - s.Radius;
+            hi = s.Center + s.Radius;
+            return;
         case Kind::Ring:
-        case Kind::Arc: lo = s.Center - (s.Radius + 0.5f * s.Width); hi = s.Center + (s.Radius + 0.5f * s.Width); return;
-        case Kind::Text: lo = s.Center + text->Min(); hi = s.Center + text->Max(); return;
+        case Kind::Arc:
+            lo = s.Center - (s.Radius + 0.5f * s.Width);
+            hi = s.Center + (s.Radius + 0.5f * s.Width);
+            return;
+        case Kind::Text:
+            lo = s.Center + text->Min();
+            hi = s.Center + text->Max();
+            return;
         case Kind::Polygon:
         case Kind::Path:
         case Kind::Line: {
@@ -150,7 +162,8 @@ float Smoothstep(float e0, float e1, float x) {
 
 class Raster {
 public:
-    Raster(int width, int height) : _width(width), _height(height), _pixels(static_cast<std::size_t>(width * height), glm::vec4(0.0f)) {}
+    Raster(int width, int height)
+        : _width(width), _height(height), _pixels(static_cast<std::size_t>(width * height), glm::vec4(0.0f)) {}
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -163,9 +176,7 @@ public:
         const glm::vec4 s(glm::vec3(color) * a, a);
         switch (mode) {
             case PictureShape::Blend::Over: d = s + d * (1.0f - a); break;
-            case PictureShape::Blend::Atop:
-                d = glm::vec4(glm::vec3(s) * d.a + glm::vec3(d) * (1.0f - a), d.a);
-                break;
+            case PictureShape::Blend::Atop: d = glm::vec4(glm::vec3(s) * d.a + glm::vec3(d) * (1.0f - a), d.a); break;
             case PictureShape::Blend::Erase: d *= 1.0f - a; break;
         }
     }
@@ -176,7 +187,8 @@ public:
             const glm::vec4 p = _pixels[i];
             const float a = std::clamp(p.a, 0.0f, 1.0f);
             const glm::vec3 rgb = a > 0.0f ? glm::clamp(glm::vec3(p) / a, 0.0f, 1.0f) : glm::vec3(0.0f);
-            for (int k = 0; k < 3; ++k) out[i * 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(rgb[k] * 255.0f));
+            for (int k = 0; k < 3; ++k)
+                out[i * 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(rgb[k] * 255.0f));
             out[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
         }
         return out;
@@ -191,9 +203,10 @@ private:
 void DrawShape(Raster& raster, const PictureShape& s, const std::string& file) {
     std::optional<TextField> text;
     float outlineReach = 0.0f;
-    if (s.Outline) outlineReach = s.OutlineAlign == PictureShape::Align::Outside ? s.OutlineWidth
-                                : s.OutlineAlign == PictureShape::Align::Center  ? 0.5f * s.OutlineWidth
-                                                                                 : 0.0f;
+    if (s.Outline)
+        outlineReach = s.OutlineAlign == PictureShape::Align::Outside  ? s.OutlineWidth
+                       : s.OutlineAlign == PictureShape::Align::Center ? 0.5f * s.OutlineWidth
+                                                                       : 0.0f;
     const float scale = s.Place.Scale;
     if (s.Type == Kind::Text) {
         const float reach = (outlineReach + (s.HasShadow ? s.ShadowBlur : 0.0f) + 3.0f) / scale;
@@ -260,13 +273,15 @@ void DrawShape(Raster& raster, const PictureShape& s, const std::string& file) {
                     float keep = s.Opacity;
                     if (s.Grain > 0.0f) {
                         const glm::vec2 g = p / s.GrainScale;
-                        const float n = 0.65f * ValueNoise(s.GrainSeed, g) + 0.35f * ValueNoise(s.GrainSeed + 7, g * 2.7f);
+                        const float n =
+                            0.65f * ValueNoise(s.GrainSeed, g) + 0.35f * ValueNoise(s.GrainSeed + 7, g * 2.7f);
                         keep *= 1.0f - s.Grain * Smoothstep(0.45f, 0.8f, n);
                     }
                     if (keep <= 0.0f) continue;
                     if (s.HasShadow) {
-                        const float ds = shadowFar ? (dsc > 0.0f ? Far : -Far)
-                                                   : Distance(s, toLocal * (p - s.ShadowOffset - s.Place.Offset), field) * scale;
+                        const float ds =
+                            shadowFar ? (dsc > 0.0f ? Far : -Far)
+                                      : Distance(s, toLocal * (p - s.ShadowOffset - s.Place.Offset), field) * scale;
                         const float cover = Smoothstep(soft, -soft, ds);
                         raster.Blend(x, y, s.ShadowColor, cover * keep, s.Mode);
                     }

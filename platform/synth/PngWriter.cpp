@@ -10,7 +10,8 @@
 namespace Platform {
 
 bool PngWriter::Write(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         Log::Warning("png " + path + ": " + std::to_string(rgba.size()) + " bytes do not make a " +
                      std::to_string(width) + "x" + std::to_string(height) + " RGBA picture");
         return false;

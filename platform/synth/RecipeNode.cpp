@@ -27,9 +27,7 @@ std::string FormatNumber(double value) {
 
 }  // namespace
 
-bool RecipeNode::Has(std::string_view key) const {
-    return _value->is_object() && _value->contains(key);
-}
+bool RecipeNode::Has(std::string_view key) const { return _value->is_object() && _value->contains(key); }
 
 RecipeNode RecipeNode::operator[](std::string_view key) const {
     if (!_value->is_object()) Fail("expected an object");
@@ -88,8 +86,7 @@ double RecipeNode::Number() const {
 double RecipeNode::Number(double min, double max) const {
     const double v = Number();
     if (v < min || v > max)
-        Fail("expected a number from " + FormatNumber(min) + " to " + FormatNumber(max) + ", got " +
-             FormatNumber(v));
+        Fail("expected a number from " + FormatNumber(min) + " to " + FormatNumber(max) + ", got " + FormatNumber(v));
     return v;
 }
 
@@ -154,8 +151,6 @@ int RecipeNode::ChoiceOr(std::string_view key, int fallback, std::initializer_li
     return node ? node->Choice(choices) : fallback;
 }
 
-void RecipeNode::Fail(const std::string& rule) const {
-    throw SynthError(*_file, _path, rule);
-}
+void RecipeNode::Fail(const std::string& rule) const { throw SynthError(*_file, _path, rule); }
 
 }  // namespace Platform

@@ -33,9 +33,9 @@ public:
     bool Has(std::string_view key) const;
     RecipeNode operator[](std::string_view key) const;  // required field
     std::optional<RecipeNode> Find(std::string_view key) const;
-    RecipeNode At(std::size_t index) const;              // array element
-    std::size_t Size() const;                            // array length
-    std::vector<RecipeNode> Elements() const;            // array elements
+    RecipeNode At(std::size_t index) const;    // array element
+    std::size_t Size() const;                  // array length
+    std::vector<RecipeNode> Elements() const;  // array elements
 
     // Fails when the object has a field outside `known`.
     void AllowOnly(std::initializer_list<std::string_view> known) const;

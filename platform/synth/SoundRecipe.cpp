@@ -177,8 +177,8 @@ SoundRepeat ParseRepeat(const RecipeNode& node) {
 }
 
 SoundLayer ParseLayer(const RecipeNode& node, const SoundRecipe& recipe, std::size_t index) {
-    node.AllowOnly({"source", "color", "pitch", "density", "duty", "start", "length", "gain", "envelope",
-                    "vibrato", "tremolo", "jitter", "voices", "detune", "chain", "repeat", "seed", "about"});
+    node.AllowOnly({"source", "color", "pitch", "density", "duty", "start", "length", "gain", "envelope", "vibrato",
+                    "tremolo", "jitter", "voices", "detune", "chain", "repeat", "seed", "about"});
     if (auto about = node.Find("about")) (void)about->String();
     SoundLayer layer;
     layer.Source = static_cast<Waveform>(node["source"].Choice({"sine", "triangle", "square", "saw", "noise"}));
@@ -270,8 +270,8 @@ std::int64_t SoundRecipe::Frames() const {
 
 SoundRecipe SoundRecipe::Parse(const nlohmann::json& json, const std::string& name, const std::string& file) {
     const RecipeNode root(json, file);
-    root.AllowOnly({"length", "seed", "loop", "crossfade", "peak", "fadeIn", "fadeOut", "dcBlock", "layers",
-                    "master", "about"});
+    root.AllowOnly(
+        {"length", "seed", "loop", "crossfade", "peak", "fadeIn", "fadeOut", "dcBlock", "layers", "master", "about"});
     SoundRecipe r;
     r.Name = name;
     r.File = file;

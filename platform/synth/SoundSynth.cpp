@@ -30,12 +30,27 @@ struct Biquad {
         const float a0 = 1.0f + alpha;
         float b0, b1, b2;
         switch (kind) {
-            case Kind::LowPass: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = b0; break;
-            case Kind::HighPass: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = b0; break;
-            case Kind::BandPass: b0 = alpha; b1 = 0; b2 = -alpha; break;  // 0 dB at the centre
+            case Kind::LowPass:
+                b0 = (1 - cw) / 2;
+                b1 = 1 - cw;
+                b2 = b0;
+                break;
+            case Kind::HighPass:
+                b0 = (1 + cw) / 2;
+                b1 = -(1 + cw);
+                b2 = b0;
+                break;
+            case Kind::BandPass:
+                b0 = alpha;
+                b1 = 0;
+                b2 = -alpha;
+                break;  // 0 dB at the centre
         }
-        B0 = b0 / a0; B1 = b1 / a0; B2 = b2 / a0;
-        A1 = -2.0f * cw / a0; A2 = (1.0f - alpha) / a0;
+        B0 = b0 / a0;
+        B1 = b1 / a0;
+        B2 = b2 / a0;
+        A1 = -2.0f * cw / a0;
+        A2 = (1.0f - alpha) / a0;
     }
     float Process(float x) {
         const float y = B0 * x + Z1;
@@ -115,9 +130,7 @@ public:
                 _s1 = 0.96300f * _s1 + white * 0.2965164f;
                 _s2 = 0.57000f * _s2 + white * 1.0526913f;
                 return (_s0 + _s1 + _s2 + white * 0.1848f) * 0.22f;
-            case NoiseColor::Brown:
-                _s0 = (_s0 + 0.02f * white) / 1.02f;
-                return _s0 * 3.5f;
+            case NoiseColor::Brown: _s0 = (_s0 + 0.02f * white) / 1.02f; return _s0 * 3.5f;
             case NoiseColor::Crackle:
                 // Sparse clicks, each a burst of noise dying within a couple of milliseconds.
                 if (_random.Unit() < density / Rate) _s0 = 0.35f + 0.65f * _random.Unit();
@@ -224,7 +237,8 @@ struct Instance {
 };
 
 // One sounding of a layer into `out` (already sized, zeroed), starting at its own time zero.
-void RenderInstance(const SoundLayer& layer, const Instance& inst, std::span<float> out, std::vector<float>& delayLine) {
+void RenderInstance(const SoundLayer& layer, const Instance& inst, std::span<float> out,
+                    std::vector<float>& delayLine) {
     SynthRandom random(inst.Seed);
     NoiseSource noise(layer.Color, random);
     SmoothNoise jitter(random, std::max(layer.Jitter.Rate, 0.01f));
@@ -234,7 +248,8 @@ void RenderInstance(const SoundLayer& layer, const Instance& inst, std::span<flo
     for (int v = 0; v < voices; ++v) {
         if (voices > 1) {
             phases[v] = random.Unit();
-            detune[v] = std::exp2((-0.5f + static_cast<float>(v) / static_cast<float>(voices - 1)) * layer.Detune / 1200.0f);
+            detune[v] =
+                std::exp2((-0.5f + static_cast<float>(v) / static_cast<float>(voices - 1)) * layer.Detune / 1200.0f);
         } else {
             detune[v] = 1.0f;
         }

@@ -10,7 +10,9 @@ std::string Compose(const std::string& file, const std::string& path, const std:
 }  // namespace
 
 SynthError::SynthError(std::string file, std::string path, std::string rule)
-    : std::runtime_error(Compose(file, path, rule)), _file(std::move(file)), _path(std::move(path)),
+    : std::runtime_error(Compose(file, path, rule)),
+      _file(std::move(file)),
+      _path(std::move(path)),
       _rule(std::move(rule)) {}
 
 }  // namespace Platform

@@ -50,8 +50,8 @@ std::vector<std::string> SynthLibrary::Names(std::string_view folder) const {
     std::vector<std::string> names;
     const std::filesystem::path base = _root / folder;
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(base, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         std::filesystem::path name = it->path().lexically_relative(base);
         name.replace_extension();

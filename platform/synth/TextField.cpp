@@ -49,7 +49,8 @@ std::vector<char32_t> Decode(const std::string& text) {
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : 3;
         char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
         ++i;
-        for (; extra > 0 && i < text.size(); --extra, ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+        for (; extra > 0 && i < text.size(); --extra, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
         out.push_back(cp);
     }
     return out;
@@ -130,7 +131,8 @@ TextField TextField::Build(const std::string& text, const std::string& fontFile,
 
 float TextField::Distance(glm::vec2 local) const {
     glm::vec2 p = local - _origin - 0.5f;
-    const glm::vec2 clamped = glm::clamp(p, glm::vec2(0.0f), glm::vec2(static_cast<float>(_width - 1), static_cast<float>(_height - 1)));
+    const glm::vec2 clamped =
+        glm::clamp(p, glm::vec2(0.0f), glm::vec2(static_cast<float>(_width - 1), static_cast<float>(_height - 1)));
     const float outside = glm::distance(p, clamped);
     p = clamped;
     const int x0 = static_cast<int>(p.x), y0 = static_cast<int>(p.y);

@@ -26,7 +26,7 @@ public:
 private:
     int _width = 0;
     int _height = 0;
-    glm::vec2 _origin{0.0f};     // local position of the field's top-left sample
+    glm::vec2 _origin{0.0f};  // local position of the field's top-left sample
     float _padding = 1.0f;
     std::vector<float> _distance;  // row-major, pixels
 };

@@ -31,8 +31,8 @@ enum class CanvasRenderMode {
 class Canvas final : public Cloneable<Canvas> {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
-    Ref<Camera> worldCamera;      // ScreenSpaceCamera only; none behaves as an overlay
-    float planeDistance = 100.0f;  // world units in front of worldCamera
+    Ref<Camera> worldCamera;                          // ScreenSpaceCamera only; none behaves as an overlay
+    float planeDistance = 100.0f;                     // world units in front of worldCamera
     glm::vec2 referenceResolution{1080.0f, 1920.0f};  // reference units
     float matchWidthOrHeight = 0.5f;                  // 0 width .. 1 height (log blend)
     int sortOrder = 0;  // higher draws on top and is hit first; ties: the later canvas on top

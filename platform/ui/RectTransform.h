@@ -46,9 +46,17 @@ public:
     // The outermost canvas on this object or above it, or nullptr.
     Canvas* GetCanvas() const;
 
-    void SetAnchors(glm::vec2 min, glm::vec2 max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(glm::vec2 min, glm::vec2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     // Anchors 0..1 and no margins: the rectangle covers its parent.
-    void Stretch() { anchorMin = glm::vec2(0.0f); anchorMax = glm::vec2(1.0f); sizeDelta = glm::vec2(0.0f); anchoredPosition = glm::vec2(0.0f); }
+    void Stretch() {
+        anchorMin = glm::vec2(0.0f);
+        anchorMax = glm::vec2(1.0f);
+        sizeDelta = glm::vec2(0.0f);
+        anchoredPosition = glm::vec2(0.0f);
+    }
 
     // The frame of any object of a canvas tree; false when no canvas is above it.
     static bool FrameOf(const Transform& transform, RectFrame& out);

@@ -22,7 +22,7 @@ struct UiDrawItem {
     const Button* ButtonWidget = nullptr;  // the button this picture shows, if any
     bool Pressed = false;                  // that button is held down under the pointer
     int CanvasSortOrder = 0;
-    int Order = 0;                         // position in the list: 0 is drawn first (bottom)
+    int Order = 0;  // position in the list: 0 is drawn first (bottom)
 };
 
 }  // namespace Platform

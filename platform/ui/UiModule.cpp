@@ -23,9 +23,15 @@ NodeParts Inspect(const GameObject& object) {
     for (const auto& component : object.Components()) {
         Component* c = component.get();
         if (!parts.Rect)
-            if (auto* rect = dynamic_cast<const RectTransform*>(c)) { parts.Rect = rect; continue; }
+            if (auto* rect = dynamic_cast<const RectTransform*>(c)) {
+                parts.Rect = rect;
+                continue;
+            }
         if (!parts.Visual)
-            if (auto* graphic = dynamic_cast<Graphic*>(c)) { parts.Visual = graphic; continue; }
+            if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+                parts.Visual = graphic;
+                continue;
+            }
         if (!parts.Clickable)
             if (auto* button = dynamic_cast<Button*>(c)) parts.Clickable = button;
     }
@@ -72,8 +78,8 @@ void DrawNode(const Transform& node, const NodeParts& parts, const RectFrame& fr
         item.ImageWidget = dynamic_cast<const Image*>(graphic);
         item.TextWidget = dynamic_cast<const Text*>(graphic);
         // A button tints the picture it shows when that picture is on its own object.
-        if (const Button* button = parts.Clickable; button && button->enabled && item.ImageWidget &&
-                                                    button->image() == item.ImageWidget) {
+        if (const Button* button = parts.Clickable;
+            button && button->enabled && item.ImageWidget && button->image() == item.ImageWidget) {
             item.ButtonWidget = button;
             item.Pressed = context.Module.IsPressed(*button);
             item.Color *= button->Tint(item.Pressed);

@@ -27,7 +27,7 @@ namespace Platform {
 class UiModule final : public RuntimeModule {
 public:
     struct Hit {
-        Graphic* Target = nullptr;      // the topmost raycast target under the point
+        Graphic* Target = nullptr;       // the topmost raycast target under the point
         Button* TargetButton = nullptr;  // the button that point would press, if any
     };
 

@@ -6,7 +6,7 @@ namespace Platform {
 
 class FrameClock {
 public:
-    static constexpr float MaxFrameTime = 0.1f;      // seconds
+    static constexpr float MaxFrameTime = 0.1f;  // seconds
     static constexpr float FirstFrameTime = 1.0f / 60.0f;
 
     // Seconds since the previous tick, capped; the first tick after a restart

@@ -54,8 +54,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = HasEnv("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
-        error = program + ": cannot open a window on display " + (display ? display : "(none)") + " (" + SDL_GetError() +
-                ")" + HeadlessHint;
+        error = program + ": cannot open a window on display " + (display ? display : "(none)") + " (" +
+                SDL_GetError() + ")" + HeadlessHint;
         return false;
     }
     _native->VideoStarted = true;
@@ -196,12 +196,15 @@ void Window::Handle(const void* raw) {
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !_native->FingerDown)
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                !_native->FingerDown)
                 _pointer.Press(FromWindowUnits(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !_native->FingerDown)
-                _pointer.Release(FromWindowUnits(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                !_native->FingerDown)
+                _pointer.Release(
+                    FromWindowUnits(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && !_native->FingerDown)

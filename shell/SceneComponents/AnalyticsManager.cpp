@@ -66,8 +66,8 @@ void AnalyticsManager::LevelStart(int levelNumber) {
 }
 
 void AnalyticsManager::LevelEnd(int levelNumber) {
-    Platform::ProgressionAnalytics::Instance().ProgressionEvent(Platform::ProgressionStatus::Complete,
-                                                                LevelProgression, levelNumber);
+    Platform::ProgressionAnalytics::Instance().ProgressionEvent(Platform::ProgressionStatus::Complete, LevelProgression,
+                                                                levelNumber);
     Platform::AppAnalytics::Instance().LogAppEvent("level_end", static_cast<float>(levelNumber));
     if (debug) Platform::Log::Info("SEND EVENT: Complete level " + std::to_string(levelNumber));
 }

@@ -10,10 +10,10 @@ namespace SceneComponents {
 
 class LevelManager final : public Extension::Singleton<LevelManager> {
 public:
-    static constexpr int MinLevelNumber = 1;    // lowest operation scene index
-    static constexpr int MaxLevelNumber = 3;    // highest operation scene index
+    static constexpr int MinLevelNumber = 1;  // lowest operation scene index
+    static constexpr int MaxLevelNumber = 3;  // highest operation scene index
     static constexpr int OfficeSceneIndex = 4;
-    static constexpr int DayCredit = 300;       // paid when a day's third operation ends
+    static constexpr int DayCredit = 300;  // paid when a day's third operation ends
 
     // Set by each operation's HUD logic when its operation completes; read by the
     // finish screens. Cleared when the day ends.

@@ -15,12 +15,11 @@ class ShaderTest final : public Platform::Cloneable<ShaderTest, Platform::Behavi
 public:
     static constexpr std::string_view TransparencyProperty = "Vector1_4DA184CF";
 
-    std::string shader;                                // authored shader name
+    std::string shader;                                  // authored shader name
     Platform::Ref<Platform::MeshRenderer> meshRenderer;  // authored
 
     ShaderTest() = default;
-    ShaderTest(const ShaderTest& other)
-        : Cloneable(other), shader(other.shader), meshRenderer(other.meshRenderer) {}
+    ShaderTest(const ShaderTest& other) : Cloneable(other), shader(other.shader), meshRenderer(other.meshRenderer) {}
 
     void Start() override;
     void Update() override;

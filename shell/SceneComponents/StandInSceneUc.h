@@ -12,7 +12,7 @@ namespace SceneComponents {
 class StandInSceneUc final : public Platform::Cloneable<StandInSceneUc, Platform::Behaviour> {
 public:
     Platform::Ref<Platform::Button> continueButton;  // authored
-    bool returnToGameplay = false;  // the office stand-in: start the next day instead
+    bool returnToGameplay = false;                   // the office stand-in: start the next day instead
 
     void Start() override;
     void OnDestroy() override;

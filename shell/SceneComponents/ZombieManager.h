@@ -18,7 +18,7 @@ namespace SceneComponents {
 
 class ZombieManager final : public Extension::Singleton<ZombieManager> {
 public:
-    static constexpr int MaxZombieIndex = 4;      // the index wraps to 0 after it
+    static constexpr int MaxZombieIndex = 4;       // the index wraps to 0 after it
     static constexpr int TutorialEndsAtIndex = 2;  // reaching this patient switches the tutorial off for good
 
     std::shared_ptr<const Data::ZombieData> zombieData;  // handed over by the teeth scene's startup

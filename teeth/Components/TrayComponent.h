@@ -8,8 +8,8 @@
 namespace Teeth::Components {
 
 struct TrayComponent {
-    Platform::Ref<Platform::Transform> Transform;                    // root of the tray object
-    Platform::Ref<::SceneComponents::TrayPointsUc> TrayPointsUc;   // its spawn points
+    Platform::Ref<Platform::Transform> Transform;                 // root of the tray object
+    Platform::Ref<::SceneComponents::TrayPointsUc> TrayPointsUc;  // its spawn points
 };
 
 }  // namespace Teeth::Components

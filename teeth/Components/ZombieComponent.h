@@ -8,7 +8,7 @@
 namespace Teeth::Components {
 
 struct ZombieComponent {
-    Platform::Ref<Platform::Animator> Animator;  // on the patient's root: "Kick" and "Insert"
+    Platform::Ref<Platform::Animator> Animator;                            // on the patient's root: "Kick" and "Insert"
     Platform::Ref<Teeth::SceneComponents::ZombiePointsUc> ZombiePointsUc;  // the patient's anchors
 };
 

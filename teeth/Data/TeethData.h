@@ -30,7 +30,7 @@ public:
     glm::vec3 cameraTeethRotation{0.0f};
     glm::vec3 cameraInsertPosition{0.0f};  // setting the new teeth
     glm::vec3 cameraInsertRotation{0.0f};
-    float cameraSpeed = 0.0f;              // glide rate per second
+    float cameraSpeed = 0.0f;  // glide rate per second
 
     // The spare tooth sets; three distinct ones are offered. Each carries a TeethIformation.
     std::vector<Platform::Ref<Platform::GameObject>> teeth;

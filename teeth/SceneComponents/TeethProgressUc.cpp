@@ -20,8 +20,8 @@ void TeethProgressUc::Update() {
     Platform::Transform& teeth = transform();
     const int left = teeth.ChildCount();
     // A template with no more than TeethMayStay teeth counts as done at once.
-    const float progress = _startCount > 0 ? 1.0f - static_cast<float>(left - TeethMayStay) / static_cast<float>(_startCount)
-                                           : 1.0f;
+    const float progress =
+        _startCount > 0 ? 1.0f - static_cast<float>(left - TeethMayStay) / static_cast<float>(_startCount) : 1.0f;
     _progress = std::clamp(progress, 0.0f, 1.0f);
     Platform::Image* bar = _barForeground.Get();
     if (_progress >= 1.0f) {

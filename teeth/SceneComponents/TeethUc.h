@@ -14,12 +14,11 @@ class TeethUc final : public Platform::Cloneable<TeethUc, Platform::Behaviour> {
 public:
     static constexpr const char* LifeTimeRoutine = "LifeTime";
 
-    int toothStrength = 0;   // blows it takes before it comes loose; 0 or less: never
-    float lifetime = 1.0f;   // seconds from coming loose to vanishing
+    int toothStrength = 0;  // blows it takes before it comes loose; 0 or less: never
+    float lifetime = 1.0f;  // seconds from coming loose to vanishing
 
     TeethUc() = default;
-    TeethUc(const TeethUc& other)
-        : Cloneable(other), toothStrength(other.toothStrength), lifetime(other.lifetime) {}
+    TeethUc(const TeethUc& other) : Cloneable(other), toothStrength(other.toothStrength), lifetime(other.lifetime) {}
 
     void Awake() override;
     // One blow.

@@ -13,11 +13,11 @@ class TeethProgressUc;
 
 class ZombiePointsUc final : public Platform::Cloneable<ZombiePointsUc, Platform::Behaviour> {
 public:
-    Platform::Ref<Platform::Transform> teethPoint;   // socket of a new set of teeth
-    Platform::Ref<Platform::Transform> handPoint;    // mount of the patient's hand
-    Platform::Ref<TeethProgressUc> teethProgress;    // knock-out progress and its completion flag
-    Platform::Ref<Platform::Animator> animator;      // face controller; the teeth operation leaves it alone
-    Platform::Ref<Platform::GameObject> eyeLeft;     // forward axis is the gaze
+    Platform::Ref<Platform::Transform> teethPoint;  // socket of a new set of teeth
+    Platform::Ref<Platform::Transform> handPoint;   // mount of the patient's hand
+    Platform::Ref<TeethProgressUc> teethProgress;   // knock-out progress and its completion flag
+    Platform::Ref<Platform::Animator> animator;     // face controller; the teeth operation leaves it alone
+    Platform::Ref<Platform::GameObject> eyeLeft;    // forward axis is the gaze
     Platform::Ref<Platform::GameObject> eyeRight;
 };
 

@@ -21,15 +21,16 @@ void CreateZombieSystem::Init() {
     ::SceneComponents::AnalyticsManager::Instance().LevelStart(LevelNumber);
 
     const auto& settings = Operation::Patient::CurrentSettings(zombieData);
-    Platform::GameObject& patient = Operation::Patient::CreatePatient(
-        Operation::RequireRef(settings.zombieTeethPrefab, "zombieTeethPrefab"), teethData.zombiePosition,
-        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Platform::GameObject& patient =
+        Operation::Patient::CreatePatient(Operation::RequireRef(settings.zombieTeethPrefab, "zombieTeethPrefab"),
+                                          teethData.zombiePosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     auto& points = Operation::RequirePointer(patient.GetComponent<SceneComponents::ZombiePointsUc>(),
-                                         "ZombiePointsUc on the teeth patient");
+                                             "ZombiePointsUc on the teeth patient");
 
     const Platform::Ref<Platform::GameObject> hand = ::SceneComponents::ZombieManager::Instance().GetHand();
     if (const Platform::GameObject* handTemplate = hand.Get()) {
-        Operation::Patient::MountHand(*handTemplate, Operation::RequireRef(points.handPoint, "ZombiePointsUc.handPoint"));
+        Operation::Patient::MountHand(*handTemplate,
+                                      Operation::RequireRef(points.handPoint, "ZombiePointsUc.handPoint"));
     } else {
         Platform::Log::Warning("teeth patient " + patient.name() + " has no hand to mount");
     }

@@ -74,12 +74,14 @@ void EmitterSystem::OnChooseThis() {
     if (information != nullptr) {
         ::SceneComponents::ZombieManager::Instance().zombieTooth = information->teethStruct;
     } else {
-        Platform::Log::Error("the chosen teeth carry no TeethIformation: the later operations keep their default teeth");
+        Platform::Log::Error(
+            "the chosen teeth carry no TeethIformation: the later operations keep their default teeth");
     }
     Operation::AddMarker<Components::CompletedEvent>(*_world);
     SceneComponents::SoundManager::Instance().PlayWin(0.0f);
     ::SceneComponents::LevelManager::Instance().SetTeethComplete();
-    if (SceneComponents::EmitterUc* hud = _emitterUc.Get()) Operation::HudControls::SetShown(hud->chooseThisButton, false);
+    if (SceneComponents::EmitterUc* hud = _emitterUc.Get())
+        Operation::HudControls::SetShown(hud->chooseThisButton, false);
 }
 
 void EmitterSystem::OnNext() {

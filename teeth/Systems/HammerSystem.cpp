@@ -33,9 +33,9 @@ void HammerSystem::Init() {
     _toothlessFilter = _world->Filter<Components::ToothlessEvent>();
 
     _hammerPosition = _teethData->hammerPosition;
-    Platform::GameObject& hammer = Platform::GameObject::Instantiate(
-        Operation::RequireRef(_teethData->hammerPrefab, "TeethData.hammerPrefab"), _teethData->hammerPosition,
-        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Platform::GameObject& hammer =
+        Platform::GameObject::Instantiate(Operation::RequireRef(_teethData->hammerPrefab, "TeethData.hammerPrefab"),
+                                          _teethData->hammerPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const Platform::Ecs::Entity entity = _world->NewEntity();
     Components::HammerComponent& component = _world->Add<Components::HammerComponent>(entity);
     component.SceneObject = Platform::Ref<Platform::GameObject>(hammer);

@@ -24,7 +24,7 @@ class HammerSystem final : public Platform::Ecs::System {
 public:
     static constexpr int KickState = Platform::Animator::StringToHash("Kick");
     static constexpr float ArrivalDistance = 0.02f;
-    static constexpr float AimDrop = 0.29f;     // the head strikes this far below the tapped point
+    static constexpr float AimDrop = 0.29f;  // the head strikes this far below the tapped point
     static constexpr float RayLength = 100.0f;
     static constexpr const char* MouthColliderName = "teethCollider";
     static constexpr float HammerSoundDelay = 0.1f;

@@ -42,7 +42,8 @@ void ToothSystem::Run() {
     Platform::Transform* socket = nullptr;
     Platform::Ref<Platform::Animator> patientController;
     for (auto [entity, zombie] : _zombieFilter) {
-        if (const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get()) socket = points->teethPoint.Get();
+        if (const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get())
+            socket = points->teethPoint.Get();
         patientController = zombie.Animator;
     }
     _picker.Run(_toothFilter, *camera, socket,

@@ -19,11 +19,11 @@ void TraySystem::Init() {
     _completedFilter = _world->Filter<Components::CompletedEvent>();
     _trayFilter = _world->Filter<Components::TrayComponent>();
 
-    Platform::GameObject& tray = Platform::GameObject::Instantiate(
-        Operation::RequireRef(_teethData->trayPrefab, "TeethData.trayPrefab"), _teethData->trayStartPosition,
-        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Platform::GameObject& tray =
+        Platform::GameObject::Instantiate(Operation::RequireRef(_teethData->trayPrefab, "TeethData.trayPrefab"),
+                                          _teethData->trayStartPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     auto& points = Operation::RequirePointer(tray.GetComponent<::SceneComponents::TrayPointsUc>(),
-                                         "TrayPointsUc on the teeth tray");
+                                             "TrayPointsUc on the teeth tray");
     const Platform::Ecs::Entity trayEntity = _world->NewEntity();
     Components::TrayComponent& trayComponent = _world->Add<Components::TrayComponent>(trayEntity);
     trayComponent.Transform = Platform::Ref<Platform::Transform>(tray.transform());
@@ -53,7 +53,8 @@ void TraySystem::Run() {
     const glm::vec3 target = _completedFilter.IsEmpty() ? _teethData->trayPosition : _teethData->trayStartPosition;
     const float dt = Platform::Time::DeltaTime();
     for (auto [entity, tray] : _trayFilter)
-        if (Platform::Transform* transform = tray.Transform.Get()) Operation::Tray::Slide(*transform, target, SlideRate, dt);
+        if (Platform::Transform* transform = tray.Transform.Get())
+            Operation::Tray::Slide(*transform, target, SlideRate, dt);
 }
 
 }  // namespace Teeth::Systems

@@ -10,7 +10,8 @@ namespace {
 // The patient's teethPoint, or null without a patient.
 const Platform::Transform* TeethPoint(const Platform::Ecs::Filter<Components::ZombieComponent>& zombies) {
     for (auto [entity, zombie] : zombies)
-        if (const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get()) return points->teethPoint.Get();
+        if (const SceneComponents::ZombiePointsUc* points = zombie.ZombiePointsUc.Get())
+            return points->teethPoint.Get();
     return nullptr;
 }
 

@@ -81,14 +81,16 @@ const BadCase BadCases[] = {
      R"(zombie-clinic: --seed: expected a whole number from 0 to 18446744073709551615, got "18446744073709551616")"},
     {{"--width", "0"}, R"(zombie-clinic: --width: expected a whole number of pixels from 1 to 16384, got "0")"},
     {{"--width", "720px"}, R"(zombie-clinic: --width: expected a whole number of pixels from 1 to 16384, got "720px")"},
-    {{"--height", "16385"}, R"(zombie-clinic: --height: expected a whole number of pixels from 1 to 16384, got "16385")"},
+    {{"--height", "16385"},
+     R"(zombie-clinic: --height: expected a whole number of pixels from 1 to 16384, got "16385")"},
     {{"--autoplay", "0"}, R"(zombie-clinic: --autoplay: expected a whole number of days greater than 0, got "0")"},
     {{"--data-dir", ""}, R"(zombie-clinic: --data-dir: expected a folder, got "")"},
     {{"--content", "{dir}/missing"}, R"(zombie-clinic: --content: no such folder "{dir}/missing")"},
     {{"--content", "{script}"}, R"(zombie-clinic: --content: no such folder "{script}")"},
     {{"--script", "{dir}/missing.script"}, R"(zombie-clinic: --script: no such file "{dir}/missing.script")"},
     {{"--script", "{dir}"}, R"(zombie-clinic: --script: "{dir}" is not a file)"},
-    {{"--state-out", "{dir}/no/such/s.jsonl"}, R"(zombie-clinic: --state-out: the folder "{dir}/no/such" does not exist)"},
+    {{"--state-out", "{dir}/no/such/s.jsonl"},
+     R"(zombie-clinic: --state-out: the folder "{dir}/no/such" does not exist)"},
     {{"--screenshot", "{dir}"}, R"(zombie-clinic: --screenshot: "{dir}" is a folder, expected a file name)"},
     {{"--track", "@hammer"}, R"(zombie-clinic: --track: expected an object name without the "@", got "@hammer")"},
     {{"--track", "tray", "--track", "tray"}, R"(zombie-clinic: --track: "tray" is tracked twice)"},
@@ -116,10 +118,32 @@ TEST_F(ParseTest, EachBadCommandLineGetsItsOneMessage) {
 }
 
 TEST_F(ParseTest, EveryOptionParsesIntoItsField) {
-    const ParseResult r = Parse({"--headless", "--frames", "10", "--dt", "0.02", "--seed", "18446744073709551615",
-                                 "--data-dir", "saves", "--content", "{dir}", "--width", "720", "--height", "1280",
-                                 "--state-out", "{dir}/state.jsonl", "--track", "hammer", "--track", "tray",
-                                 "--screenshot", "shot.png", "--autoplay", "3", "--no-buy"});
+    const ParseResult r = Parse({"--headless",
+                                 "--frames",
+                                 "10",
+                                 "--dt",
+                                 "0.02",
+                                 "--seed",
+                                 "18446744073709551615",
+                                 "--data-dir",
+                                 "saves",
+                                 "--content",
+                                 "{dir}",
+                                 "--width",
+                                 "720",
+                                 "--height",
+                                 "1280",
+                                 "--state-out",
+                                 "{dir}/state.jsonl",
+                                 "--track",
+                                 "hammer",
+                                 "--track",
+                                 "tray",
+                                 "--screenshot",
+                                 "shot.png",
+                                 "--autoplay",
+                                 "3",
+                                 "--no-buy"});
     ASSERT_EQ(r.Action, ParseAction::Run) << r.Error;
     const App::AppOptions& o = r.Options;
     EXPECT_TRUE(o.Headless);
@@ -180,10 +204,10 @@ TEST_F(ParseTest, HelpAndVersionAnswerWhenReached) {
 
 TEST(UsageTest, ListsEveryOptionOnItsOwnLineAndTheExitCodes) {
     const std::string usage = App::UsageText();
-    const char* options[] = {"--headless", "--frames N", "--dt SECONDS", "--seed N", "--data-dir DIR",
-                             "--content DIR", "--width W", "--height H", "--state-out FILE", "--track T",
-                             "--screenshot FILE", "--script FILE", "--autoplay DAYS", "--no-buy",
-                             "--check-content", "--help", "--version"};
+    const char* options[] = {
+        "--headless",      "--frames N", "--dt SECONDS",     "--seed N",  "--data-dir DIR",    "--content DIR",
+        "--width W",       "--height H", "--state-out FILE", "--track T", "--screenshot FILE", "--script FILE",
+        "--autoplay DAYS", "--no-buy",   "--check-content",  "--help",    "--version"};
     for (const char* option : options) {
         EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }

@@ -1,12 +1,12 @@
 // Runs the built zombie-clinic as a child process: exit codes and what it
 // prints are main()'s business, not the parser's.
 
-#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstring>
 #include <filesystem>
@@ -38,9 +38,7 @@ std::string ReadAll(const fs::path& path) {
 
 class ExecutableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = TestSupport::FreshTestDirectory("zc-app-exe");
-    }
+    void SetUp() override { _dir = TestSupport::FreshTestDirectory("zc-app-exe"); }
     void TearDown() override { fs::remove_all(_dir); }
 
     // `env` overrides the inherited environment; an empty value unsets the variable.

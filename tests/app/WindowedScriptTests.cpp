@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include <stb/stb_image.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include "tests/platform/render/TestDisplay.h"
 #include "tests/support/TestDirectory.h"
@@ -40,15 +40,14 @@ constexpr int Width = 540;  // the windowed default
 constexpr int Height = 960;
 
 // Into the teeth scene, let the camera fly in, three blows on the mouth.
-constexpr const char* TeethScript =
-    "until scene 1 within 5\n"
-    "wait 1.5\n"
-    "tap @:ZombiePointsUc.teethPoint\n"
-    "wait 0.3\n"
-    "tap @:ZombiePointsUc.teethPoint\n"
-    "wait 0.3\n"
-    "tap @:ZombiePointsUc.teethPoint\n"
-    "wait 0.3\n";
+constexpr const char* TeethScript = "until scene 1 within 5\n"
+                                    "wait 1.5\n"
+                                    "tap @:ZombiePointsUc.teethPoint\n"
+                                    "wait 0.3\n"
+                                    "tap @:ZombiePointsUc.teethPoint\n"
+                                    "wait 0.3\n"
+                                    "tap @:ZombiePointsUc.teethPoint\n"
+                                    "wait 0.3\n";
 
 constexpr const char* Mouth = ":ZombiePointsUc.teethPoint";
 constexpr const char* Forehead = ":ZombiePointsUc.teethPoint+0,0.3,0";
@@ -66,7 +65,8 @@ struct Picture {
     std::vector<std::uint8_t> rgb;
     // x, y in pixels from the top left.
     Rgb At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
     // Engine screen points count from the bottom left.
@@ -108,7 +108,8 @@ float TeethFieldOfView() {
     float found = 0.0f;
     auto visit = [&](auto&& self, const Json& node) -> void {
         if (node.is_object()) {
-            if (node.value("type", "") == "Camera" && node.contains("fieldOfView")) found = node["fieldOfView"].get<float>();
+            if (node.value("type", "") == "Camera" && node.contains("fieldOfView"))
+                found = node["fieldOfView"].get<float>();
             for (const auto& [key, child] : node.items()) self(self, child);
         } else if (node.is_array()) {
             for (const Json& child : node) self(self, child);
@@ -169,7 +170,8 @@ protected:
             if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) envStore.emplace_back(*e);
         const char* asan = std::getenv("ASAN_OPTIONS");
         const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();
-        if (windowed) envStore.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+        if (windowed)
+            envStore.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
         else if (asan) envStore.push_back(std::string("ASAN_OPTIONS=") + asan);
         std::vector<char*> envp;
         for (std::string& e : envStore) envp.push_back(e.data());
@@ -200,11 +202,11 @@ TEST_F(WindowedScriptTest, ScreenshotAfterAScriptShowsThePatientTheHammerAndTheH
         << _lastErr;
     // The same script headless at the same screen size: the window only shows the
     // frames, it does not change them (fixed frame time, the script's pointer only).
-    ASSERT_EQ(Run({"--headless", "--width", std::to_string(Width), "--height", std::to_string(Height), "--script",
-                   script.string(), "--state-out", (_dir / "headless.jsonl").string(), "--track", Mouth, "--track",
-                   Forehead},
-                  "headless"),
-              0)
+    ASSERT_EQ(
+        Run({"--headless", "--width", std::to_string(Width), "--height", std::to_string(Height), "--script",
+             script.string(), "--state-out", (_dir / "headless.jsonl").string(), "--track", Mouth, "--track", Forehead},
+            "headless"),
+        0)
         << _lastErr;
     const Json shown = LastLine(_dir / "window.jsonl");
     const Json headless = LastLine(_dir / "headless.jsonl");
@@ -234,7 +236,8 @@ TEST_F(WindowedScriptTest, ScreenshotAfterAScriptShowsThePatientTheHammerAndTheH
     const Json& camera = shown["camera"];
     const glm::vec2 mouthAt = Project(camera, Vec3(shown["tracked"][Mouth]["position"]), fov);
     const glm::vec2 foreheadAt = Project(camera, Vec3(shown["tracked"][Forehead]["position"]), fov);
-    ASSERT_TRUE(mouthAt.x > 0 && mouthAt.x < Width && mouthAt.y > 0 && mouthAt.y < Height) << mouthAt.x << "," << mouthAt.y;
+    ASSERT_TRUE(mouthAt.x > 0 && mouthAt.x < Width && mouthAt.y > 0 && mouthAt.y < Height)
+        << mouthAt.x << "," << mouthAt.y;
     ASSERT_GT(foreheadAt.y, mouthAt.y + 100.0f);
 
     // The wall behind, at the picture's side at the patient's eye height.

@@ -231,7 +231,9 @@ protected:
                 if (T* found = object->GetComponent<T>()) return found;
         return nullptr;
     }
-    Teeth::SceneComponents::ZombiePointsUc* Patient() const { return FindInScene<Teeth::SceneComponents::ZombiePointsUc>(); }
+    Teeth::SceneComponents::ZombiePointsUc* Patient() const {
+        return FindInScene<Teeth::SceneComponents::ZombiePointsUc>();
+    }
     Teeth::SceneComponents::EmitterUc* Hud() const { return FindInScene<Teeth::SceneComponents::EmitterUc>(); }
 
     // Taps random points of the open mouth until the teeth progress completes.
@@ -252,7 +254,7 @@ protected:
             ++taps;
             Seconds(0.45f);  // the hammer glides there and swings
         }
-        Seconds(1.0f);       // the last loose teeth vanish
+        Seconds(1.0f);  // the last loose teeth vanish
         return taps;
     }
 

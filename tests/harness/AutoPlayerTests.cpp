@@ -27,7 +27,8 @@ TEST(AutoPlayer, PlaysWholeDaysAndBuysWhatTheBalanceAllows) {
     EXPECT_GT(s["operations"]["office"]["seconds"].get<double>(), 2 * 2 * 2.0);  // two purchases a visit at least
     EXPECT_EQ(s["errors"]["count"], 0);
     bool pressedNext = false;
-    for (const Json& note : s["notes"]) pressedNext |= note == "scene 1 (Op1): nothing to play here yet; pressed nextButton";
+    for (const Json& note : s["notes"])
+        pressedNext |= note == "scene 1 (Op1): nothing to play here yet; pressed nextButton";
     EXPECT_TRUE(pressedNext) << s["notes"].dump();
 
     std::int64_t frames = 0;

@@ -21,7 +21,6 @@
 
 #include "app/harness/AutoPlayer.h"
 #include "app/harness/FieldReflection.h"
-#include "tests/harness/ListedReflection.h"
 #include "app/harness/Session.h"
 #include "platform/ecs/World.h"
 #include "platform/log/Log.h"
@@ -38,6 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
+#include "tests/harness/ListedReflection.h"
 
 namespace FakeGame::Teeth {
 
@@ -71,7 +71,7 @@ public:
 
 struct Settings {
     const char* mouthName = "teethCollider";  // what the scene names its mouth collider
-    float snapAbove = 0.2f;  // how far past the socket a spare must be raised
+    float snapAbove = 0.2f;                   // how far past the socket a spare must be raised
 };
 inline Settings settings;
 
@@ -123,8 +123,9 @@ public:
         if (!toothless) {
             RaycastHit hit;
             // Only the mouth collider of this name takes taps, whatever the scene calls its mouth.
-            if (input.PointerDown() && Physics::Raycast(camera->ScreenPointToRay(input.PointerPosition()), 100.0f, hit) &&
-                hit.collider && hit.collider->HasGameObject() && hit.collider->gameObject().name() == "teethCollider") {
+            if (input.PointerDown() &&
+                Physics::Raycast(camera->ScreenPointToRay(input.PointerPosition()), 100.0f, hit) && hit.collider &&
+                hit.collider->HasGameObject() && hit.collider->gameObject().name() == "teethCollider") {
                 _strikeAt = now + 0.3;
                 _strikePoint = hit.point;
             }
@@ -190,8 +191,9 @@ public:
             if (spare == _dragged.Get() && _inMouth.Get() != spare) continue;
             const Transform* trayPoint = spare->trayPoint.Get();
             if (!trayPoint) continue;
-            const glm::vec3 home = spare == _inMouth.Get() ? mouthPoint->Position()
-                                                           : trayPoint->Position() + glm::vec3(8.0f * (1.0f - slide), 0, 0);
+            const glm::vec3 home = spare == _inMouth.Get()
+                                       ? mouthPoint->Position()
+                                       : trayPoint->Position() + glm::vec3(8.0f * (1.0f - slide), 0, 0);
             const glm::vec3 at = spare->transform().Position();
             spare->transform().SetPosition(at + (home - at) * std::min(1.0f, 10.0f * Time::DeltaTime()));
         }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/harness/FieldReflection.h"
-#include "tests/harness/ListedReflection.h"
 #include "app/harness/ScriptParser.h"
 #include "app/harness/ScriptRunner.h"
 #include "app/harness/Session.h"
@@ -37,6 +36,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
+#include "tests/harness/ListedReflection.h"
 
 namespace HarnessTest {
 
@@ -270,26 +270,24 @@ struct ScriptResult {
 
 // The scene played through the pointer: drag the box over the goal, wait for the
 // button to become usable, press it, hold on an object that moves.
-inline const char* const PlayScript =
-    "expect inactive panel\n"
-    "expect no marker DoneEvent\n"
-    "expect objects :MoverUc == 2\n"
-    "expect objects :Test.Hud.EmitterUc == 1\n"  // the registered name works too
-    "drag @Box @:PointsUc.goal 0.5\n"
-    "until event drop within 1\n"
-    "until interactable okButton within 1\n"
-    "click okButton\n"
-    "until active panel within 1\n"
-    "expect marker DoneEvent\n"
-    "expect marker HarnessTest::DoneEvent\n"
-    "expect event ok pressed\n"
-    "dump pressed\n"
-    "hold @Mover 1\n";
+inline const char* const PlayScript = "expect inactive panel\n"
+                                      "expect no marker DoneEvent\n"
+                                      "expect objects :MoverUc == 2\n"
+                                      "expect objects :Test.Hud.EmitterUc == 1\n"  // the registered name works too
+                                      "drag @Box @:PointsUc.goal 0.5\n"
+                                      "until event drop within 1\n"
+                                      "until interactable okButton within 1\n"
+                                      "click okButton\n"
+                                      "until active panel within 1\n"
+                                      "expect marker DoneEvent\n"
+                                      "expect marker HarnessTest::DoneEvent\n"
+                                      "expect event ok pressed\n"
+                                      "dump pressed\n"
+                                      "hold @Mover 1\n";
 
 // Parses `text` (which must parse) and runs it over a fresh test scene.
 inline ScriptResult RunScript(const std::string& text, std::vector<std::string> tracks = {}, std::uint64_t seed = 1,
-                              std::vector<PointerFrame>* pointerLog = nullptr,
-                              std::function<void(Runtime&)> after = {},
+                              std::vector<PointerFrame>* pointerLog = nullptr, std::function<void(Runtime&)> after = {},
                               const App::Harness::FieldReflection* fields = nullptr) {
     ScriptResult result;
     App::Harness::Script script;

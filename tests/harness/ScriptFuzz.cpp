@@ -80,13 +80,53 @@ const char* const Examples[] = {
 };
 
 const char* const Awkward[] = {
-    "", "\n\n\n", "#", "# only a comment", "\r\n\r", "tap", "tap #", "tap ##", "tap #a#b", "click #",
-    "wait 1e999", "wait -0", "wait 0x10", "frames 99999999999999999999999", "frames -1",
-    "tap @", "tap @:", "tap @::", "tap @:a..b", "tap @:a/", "tap @:a/1.", "tap @:a/99999999999", "tap @a+",
-    "tap @a+1,2,", "tap @a++1,2,3", "tap 1,2,3", "tap ,", "tap nan,1", "drag a b c", "hold @x 1 2",
-    "until within 3", "until scene 1 within", "until scene within 3", "expect no", "expect no marker",
-    "expect objects : > 1", "expect objects :a <> 1", "expect pref", "dump \"", "dump \"\"", "dump \"a\" b \"c",
-    "\"\"", "\"quit\"", "quit\0now", "wait 1\n\0", "tap \xff\xfe", "event \xc3\x28",
+    "",
+    "\n\n\n",
+    "#",
+    "# only a comment",
+    "\r\n\r",
+    "tap",
+    "tap #",
+    "tap ##",
+    "tap #a#b",
+    "click #",
+    "wait 1e999",
+    "wait -0",
+    "wait 0x10",
+    "frames 99999999999999999999999",
+    "frames -1",
+    "tap @",
+    "tap @:",
+    "tap @::",
+    "tap @:a..b",
+    "tap @:a/",
+    "tap @:a/1.",
+    "tap @:a/99999999999",
+    "tap @a+",
+    "tap @a+1,2,",
+    "tap @a++1,2,3",
+    "tap 1,2,3",
+    "tap ,",
+    "tap nan,1",
+    "drag a b c",
+    "hold @x 1 2",
+    "until within 3",
+    "until scene 1 within",
+    "until scene within 3",
+    "expect no",
+    "expect no marker",
+    "expect objects : > 1",
+    "expect objects :a <> 1",
+    "expect pref",
+    "dump \"",
+    "dump \"\"",
+    "dump \"a\" b \"c",
+    "\"\"",
+    "\"quit\"",
+    "quit\0now",
+    "wait 1\n\0",
+    "tap \xff\xfe",
+    "event \xc3\x28",
 };
 
 int Replay(int argc, char** argv) {
@@ -98,8 +138,8 @@ int Replay(int argc, char** argv) {
         const fs::path scenarios = fs::path(ZC_SCENARIO_DIR);
         if (fs::is_directory(scenarios))
             for (const auto& entry : fs::directory_iterator(scenarios))
-                if (entry.path().extension() == ".zcs") fs::copy_file(entry.path(), dir / entry.path().filename(),
-                                                                      fs::copy_options::overwrite_existing);
+                if (entry.path().extension() == ".zcs")
+                    fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
         return 0;
     }
     if (argc > 1) {

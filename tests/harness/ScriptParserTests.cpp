@@ -71,7 +71,7 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         {"quit now", "test.zcs:1: quit: expected \"quit\", got 1 argument"},
         // Lines count from 1 through comments, blank lines and CRLF endings.
         {"# a comment\r\n\r\nwait 1 # settle\r\nrelease now", "test.zcs:4: release: expected \"release\", got 1 "
-                                                               "argument"},
+                                                              "argument"},
         {"wait 1\nwait 2\n  bogus", "test.zcs:3: unknown command \"bogus\""},
     };
     for (const Malformed& c : cases) {
@@ -104,26 +104,25 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
 }
 
 TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
-    const char* text =
-        "# a whole script\n"
-        "wait 0.5\n"
-        "frames 3\n"
-        "press 10,20.5\n"
-        "move @Box+0,-0.5,1e-1\n"
-        "release\n"
-        "tap #chooseThisButton   # a widget target, then a comment\n"
-        "hold @:Teeth.SceneComponents.ToothUc/2 1.5\n"
-        "drag @:ToothUc @:ZombiePointsUc.teethPoint 0.25\n"
-        "click nextButton\n"
-        "click #finishButton\n"
-        "until marker ToothlessEvent within 30\n"
-        "until event level start\n"
-        "expect no marker Teeth::Components::CompletedEvent\n"
-        "expect pref FurnitureIndex != 2\n"
-        "expect objects :ToothUc >= 3\n"
-        "dump \"after the tray\"\n"
-        "dump\n"
-        "quit\n";
+    const char* text = "# a whole script\n"
+                       "wait 0.5\n"
+                       "frames 3\n"
+                       "press 10,20.5\n"
+                       "move @Box+0,-0.5,1e-1\n"
+                       "release\n"
+                       "tap #chooseThisButton   # a widget target, then a comment\n"
+                       "hold @:Teeth.SceneComponents.ToothUc/2 1.5\n"
+                       "drag @:ToothUc @:ZombiePointsUc.teethPoint 0.25\n"
+                       "click nextButton\n"
+                       "click #finishButton\n"
+                       "until marker ToothlessEvent within 30\n"
+                       "until event level start\n"
+                       "expect no marker Teeth::Components::CompletedEvent\n"
+                       "expect pref FurnitureIndex != 2\n"
+                       "expect objects :ToothUc >= 3\n"
+                       "dump \"after the tray\"\n"
+                       "dump\n"
+                       "quit\n";
     Script script;
     std::string error;
     ASSERT_TRUE(ScriptParser::Parse(text, "all.zcs", script, error)) << error;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using HarnessTest::PointerFrame;
 using HarnessTest::PlayScript;
+using HarnessTest::PointerFrame;
 using HarnessTest::RunScript;
 using Json = nlohmann::ordered_json;
 
@@ -15,7 +15,6 @@ Json Last(const HarnessTest::ScriptResult& result) {
     if (result.snapshots.empty()) return Json();
     return Json::parse(result.snapshots.back());
 }
-
 
 TEST(ScriptRunner, PlaysTheTestSceneThroughThePointer) {
     const auto result = RunScript(PlayScript, {"Box", ":PointsUc.goal", "Panel", "Nobody"});
@@ -100,13 +99,12 @@ TEST(ScriptRunner, ADragEndsOnATargetThatMoves) {
 
 TEST(ScriptRunner, GesturesTakeTheFramesTheyPromise) {
     std::vector<PointerFrame> log;
-    const auto result = RunScript(
-        "tap 100,200\n"              // down in 1, up in 2
-        "hold 300,400 0.05\n"        // held in 3-5 (3 frames of 1/60 s), up in 6
-        "drag 0,0 600,0 0.05\n"      // down at 7, moves over 8-10, up at 11
-        "frames 2\n"                 // 12-13
-        "press 10,10\nmove 20,20\nrelease\n",  // 14, 15, 16
-        {}, 1, &log);
+    const auto result = RunScript("tap 100,200\n"                        // down in 1, up in 2
+                                  "hold 300,400 0.05\n"                  // held in 3-5 (3 frames of 1/60 s), up in 6
+                                  "drag 0,0 600,0 0.05\n"                // down at 7, moves over 8-10, up at 11
+                                  "frames 2\n"                           // 12-13
+                                  "press 10,10\nmove 20,20\nrelease\n",  // 14, 15, 16
+                                  {}, 1, &log);
     ASSERT_EQ(result.exitCode, 0) << result.message;
     ASSERT_EQ(log.size(), 16u);
     auto at = [&](int frame) { return log[static_cast<std::size_t>(frame - 1)]; };
@@ -165,8 +163,10 @@ TEST(ScriptRunner, RunTimeFailuresNameTheLine) {
     const Case cases[] = {
         {"until active panel within 0.5", "test.zcs:1: until active panel: still false after 0.5 s", 30},
         {"frames 2\ntap @Nobody", "test.zcs:2: tap @Nobody: no active object named \"Nobody\"", 2},
-        {"drag @Box @:PointsUc.nothing 1", "test.zcs:1: drag @:PointsUc.nothing: PointsUc.nothing refers to nothing", 0},
-        {"tap @:PointsUc.missing", "test.zcs:1: tap @:PointsUc.missing: PointsUc has no reference field \"missing\"", 0},
+        {"drag @Box @:PointsUc.nothing 1", "test.zcs:1: drag @:PointsUc.nothing: PointsUc.nothing refers to nothing",
+         0},
+        {"tap @:PointsUc.missing", "test.zcs:1: tap @:PointsUc.missing: PointsUc has no reference field \"missing\"",
+         0},
         {"hold @:MoverUc/3 1", "test.zcs:1: hold @:MoverUc/3: no active object number 3 carrying a MoverUc", 0},
         {"tap @:Nothing.here", "test.zcs:1: tap @:Nothing.here: no active object carrying a Nothing.here", 0},
         {"click Panel", "test.zcs:1: click #Panel: no HUD widget \"Panel\"", 0},  // an inactive object
@@ -183,33 +183,31 @@ TEST(ScriptRunner, RunTimeFailuresNameTheLine) {
 }
 
 TEST(ScriptRunner, ConditionsReadTheLiveGame) {
-    const auto result = RunScript(
-        "expect scene 0\n"
-        "expect money == 0\n"
-        "expect pref Money < 1\n"
-        "expect pref NeverWritten == 0\n"
-        "expect objects :MoverUc > 1\n"
-        "expect objects :HarnessTest.MoverUc != 0\n"
-        "expect objects :Platform.Camera == 1\n"
-        "expect objects :Unknown == 0\n"
-        "expect active OkButton\n"          // by object name
-        "expect active okButton\n"          // by HUD field
-        "expect inactive hiddenImage\n"
-        "expect inactive Hidden\n"
-        "expect interactable FreeButton\n"
-        "expect event Test\n"               // the scene load itself is this scene's
-        "tap 5,5\n"
-        "expect scene 0\n");
+    const auto result = RunScript("expect scene 0\n"
+                                  "expect money == 0\n"
+                                  "expect pref Money < 1\n"
+                                  "expect pref NeverWritten == 0\n"
+                                  "expect objects :MoverUc > 1\n"
+                                  "expect objects :HarnessTest.MoverUc != 0\n"
+                                  "expect objects :Platform.Camera == 1\n"
+                                  "expect objects :Unknown == 0\n"
+                                  "expect active OkButton\n"  // by object name
+                                  "expect active okButton\n"  // by HUD field
+                                  "expect inactive hiddenImage\n"
+                                  "expect inactive Hidden\n"
+                                  "expect interactable FreeButton\n"
+                                  "expect event Test\n"  // the scene load itself is this scene's
+                                  "tap 5,5\n"
+                                  "expect scene 0\n");
     EXPECT_EQ(result.exitCode, 0) << result.message;
 }
 
 TEST(ScriptRunner, EventsCountOnlySinceTheSceneLoaded) {
-    const char* prefix =
-        "drag @Box @:PointsUc.goal 0.2\n"
-        "expect event drop\n"
-        "click FreeButton\n"
-        "until scene 1 within 1\n"
-        "expect event Empty\n";
+    const char* prefix = "drag @Box @:PointsUc.goal 0.2\n"
+                         "expect event drop\n"
+                         "click FreeButton\n"
+                         "until scene 1 within 1\n"
+                         "expect event Empty\n";
     const auto loaded = RunScript(std::string(prefix) + "expect no marker DoneEvent\n");
     EXPECT_EQ(loaded.exitCode, 0) << loaded.message;
 

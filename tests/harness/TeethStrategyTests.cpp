@@ -31,9 +31,9 @@ TEST(TeethStrategy, ADragThatDoesNotSeatTheTeethIsTriedAgainHigher) {
     EXPECT_TRUE(Happened(result.end, "teeth chosen"));
     // The misses cost at least two more drags, each waited out before the next.
     const auto plain = PlayOneDay();
-    EXPECT_GT(result.summary["operations"]["teeth"]["seconds"].get<double>(),
-              plain.summary["operations"]["teeth"]["seconds"].get<double>() +
-                  2 * App::Harness::TeethStrategy::SeatSeconds);
+    EXPECT_GT(
+        result.summary["operations"]["teeth"]["seconds"].get<double>(),
+        plain.summary["operations"]["teeth"]["seconds"].get<double>() + 2 * App::Harness::TeethStrategy::SeatSeconds);
 
     const auto never = PlayOneDay({.snapAbove = 50.0f});
     EXPECT_EQ(never.exitCode, 1);

@@ -9,8 +9,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "operation/RegisterContentTypes.h"
-#include "operation/components/SparePart.h"
 #include "limb/Components/CompletedEvent.h"
 #include "limb/Components/DetachedEvent.h"
 #include "limb/Components/HandComponent.h"
@@ -24,6 +22,8 @@
 #include "office/Components/CameraPositionEvent.h"
 #include "office/Components/ReadyToAnimateEvent.h"
 #include "office/RegisterContentTypes.h"
+#include "operation/RegisterContentTypes.h"
+#include "operation/components/SparePart.h"
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/ecs/World.h"
@@ -46,11 +46,13 @@ using OperationTest::Must;
 using Platform::GameObject;
 
 // Markers carry nothing; a phase is only ever "some entity has one".
-static_assert(std::is_empty_v<Limb::Components::DetachedEvent> && std::is_empty_v<Limb::Components::HandSelectedEvent> &&
+static_assert(std::is_empty_v<Limb::Components::DetachedEvent> &&
+              std::is_empty_v<Limb::Components::HandSelectedEvent> &&
               std::is_empty_v<Limb::Components::CompletedEvent>);
 static_assert(std::is_empty_v<Trepanation::Components::ZombieRotateEvent> &&
               std::is_empty_v<Trepanation::Components::ExtractionEvent> &&
-              std::is_empty_v<Trepanation::Components::InsertEvent> && std::is_empty_v<Trepanation::Components::FastenEvent> &&
+              std::is_empty_v<Trepanation::Components::InsertEvent> &&
+              std::is_empty_v<Trepanation::Components::FastenEvent> &&
               std::is_empty_v<Trepanation::Components::ZombieRotateAngleEvent> &&
               std::is_empty_v<Trepanation::Components::CompletedEvent>);
 static_assert(std::is_empty_v<Office::Components::AnimateEvent>);
@@ -120,21 +122,70 @@ TEST(OperationContentTypes, DataAssetsAndSoundManagersNameEveryField) {
 
     const std::pair<const char*, std::vector<std::string>> expected[] = {
         {"Limb.Data.LimbData",
-         {"zombiePosition", "zombieRotation", "teeth", "teethTop", "teethBottom", "cameraStartPosition",
-          "cameraStartRotation", "cameraDetachPosition", "cameraDetachRotation", "cameraSelectPosition",
-          "cameraSelectRotation", "cameraScrewPosition", "cameraScrewRotation", "cameraSpeed", "tray", "traySpeed",
-          "trayStartPosition", "trayPosition", "bloodPrefab", "screwPrefab", "screwPosition", "screwdriverPrefab",
-          "screwdriverPosition", "rotationSpeed", "spinDistance"}},
+         {"zombiePosition",
+          "zombieRotation",
+          "teeth",
+          "teethTop",
+          "teethBottom",
+          "cameraStartPosition",
+          "cameraStartRotation",
+          "cameraDetachPosition",
+          "cameraDetachRotation",
+          "cameraSelectPosition",
+          "cameraSelectRotation",
+          "cameraScrewPosition",
+          "cameraScrewRotation",
+          "cameraSpeed",
+          "tray",
+          "traySpeed",
+          "trayStartPosition",
+          "trayPosition",
+          "bloodPrefab",
+          "screwPrefab",
+          "screwPosition",
+          "screwdriverPrefab",
+          "screwdriverPosition",
+          "rotationSpeed",
+          "spinDistance"}},
         {"Trepanation.Data.TrepanationData",
-         {"teethPrefab", "teethPrefabTop", "teethPrefabBottom", "zombiePosition", "zombieRotation", "zombieRotateSpeed",
-          "cameraStartPosition", "cameraStartRotation", "cameraTrepanationPosition", "cameraTrepanationRotation",
-          "cameraExtractionPosition", "cameraExtractionRotation", "cameraInsertPosition", "cameraInsertRotation",
-          "cameraSpeed", "grinderGameObject", "grinderStartPosition", "grinderEndPosition", "grinderRotation",
-          "grinderUseRotation", "grinderShiftPosition", "grinderUseShiftPosition", "trayGameObject",
-          "trayStartPosition", "trayInsertPosition", "trayRotation", "trayItems", "staplerGameObject",
-          "staplerStartPosition", "staplerEndPosition", "staplerRotation", "staplerUseRotation",
-          "staplerShiftPosition", "staplerUseShiftPosition", "staplesCount", "stapleGameObject",
-          "stapleShiftPosition", "stapleShiftRotation"}},
+         {"teethPrefab",
+          "teethPrefabTop",
+          "teethPrefabBottom",
+          "zombiePosition",
+          "zombieRotation",
+          "zombieRotateSpeed",
+          "cameraStartPosition",
+          "cameraStartRotation",
+          "cameraTrepanationPosition",
+          "cameraTrepanationRotation",
+          "cameraExtractionPosition",
+          "cameraExtractionRotation",
+          "cameraInsertPosition",
+          "cameraInsertRotation",
+          "cameraSpeed",
+          "grinderGameObject",
+          "grinderStartPosition",
+          "grinderEndPosition",
+          "grinderRotation",
+          "grinderUseRotation",
+          "grinderShiftPosition",
+          "grinderUseShiftPosition",
+          "trayGameObject",
+          "trayStartPosition",
+          "trayInsertPosition",
+          "trayRotation",
+          "trayItems",
+          "staplerGameObject",
+          "staplerStartPosition",
+          "staplerEndPosition",
+          "staplerRotation",
+          "staplerUseRotation",
+          "staplerShiftPosition",
+          "staplerUseShiftPosition",
+          "staplesCount",
+          "stapleGameObject",
+          "stapleShiftPosition",
+          "stapleShiftRotation"}},
         {"Office.Data.OfficeData",
          {"cameraStartPosition", "cameraStartAngle", "minAngle", "maxAngle", "cameraSpeed", "lookDistance",
           "scaleSpeed"}},

@@ -2,8 +2,8 @@
 // table (with the tutorial last, never in the office), what they hand over and in
 // which order, which of them binds its sound manager, and teardown.
 
-#include <gtest/gtest.h>
 #include <cxxabi.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -35,7 +35,8 @@ std::string TypeName(const Platform::Ecs::System& system) {
 
 // Every system in the pipeline belongs to the scene's table and they come in its
 // order; the table grows as each operation's systems are written.
-void ExpectFollowsTable(const Operation::EcsStartup& startup, const std::vector<std::string>& table, const std::string& what) {
+void ExpectFollowsTable(const Operation::EcsStartup& startup, const std::vector<std::string>& table,
+                        const std::string& what) {
     std::size_t next = 0;
     for (const Platform::Ecs::System* system : startup.Pipeline()) {
         const std::string name = TypeName(Must(system));
@@ -47,19 +48,19 @@ void ExpectFollowsTable(const Operation::EcsStartup& startup, const std::vector<
 }
 
 const std::vector<std::string> LimbTable = {
-    "Limb::Systems::CreateZombieSystem", "Limb::Systems::CreateTraySystem",  "Limb::Systems::MoveTraySystem",
-    "Limb::Systems::MoveCameraSystem",   "Limb::Systems::MoveHandSystem",    "Limb::Systems::MoveSystem",
-    "Limb::Systems::EmitterSystem",      "Limb::Systems::ScrewSystem",       "Limb::Systems::ScrewdriverSystem",
-    "Limb::Systems::SpinSystem",         "Limb::Systems::DetachSystem",      "Limb::Systems::VolumeSystem",
+    "Limb::Systems::CreateZombieSystem", "Limb::Systems::CreateTraySystem", "Limb::Systems::MoveTraySystem",
+    "Limb::Systems::MoveCameraSystem",   "Limb::Systems::MoveHandSystem",   "Limb::Systems::MoveSystem",
+    "Limb::Systems::EmitterSystem",      "Limb::Systems::ScrewSystem",      "Limb::Systems::ScrewdriverSystem",
+    "Limb::Systems::SpinSystem",         "Limb::Systems::DetachSystem",     "Limb::Systems::VolumeSystem",
     "Limb::Systems::FaceAnimatinSystem", "Limb::Systems::EyeTrackingSystem"};
 const std::vector<std::string> TrepanationTable = {
-    "Trepanation::Systems::CreateZombieSystem",      "Trepanation::Systems::CameraMoveSystem",
-    "Trepanation::Systems::GrinderToolSystem",       "Trepanation::Systems::ZombieRotateSystem",
-    "Trepanation::Systems::CupOfHeadSystem",         "Trepanation::Systems::BrainSystem",
-    "Trepanation::Systems::TraySystem",              "Trepanation::Systems::MoveSystem",
-    "Trepanation::Systems::MoveItemSystem",          "Trepanation::Systems::EmitterSystem",
-    "Trepanation::Systems::StaplerSystem",           "Trepanation::Systems::ZombieRotateAngleSystem",
-    "Trepanation::Systems::VolumeSystem",            "Trepanation::Systems::AnimationSystem",
+    "Trepanation::Systems::CreateZombieSystem", "Trepanation::Systems::CameraMoveSystem",
+    "Trepanation::Systems::GrinderToolSystem",  "Trepanation::Systems::ZombieRotateSystem",
+    "Trepanation::Systems::CupOfHeadSystem",    "Trepanation::Systems::BrainSystem",
+    "Trepanation::Systems::TraySystem",         "Trepanation::Systems::MoveSystem",
+    "Trepanation::Systems::MoveItemSystem",     "Trepanation::Systems::EmitterSystem",
+    "Trepanation::Systems::StaplerSystem",      "Trepanation::Systems::ZombieRotateAngleSystem",
+    "Trepanation::Systems::VolumeSystem",       "Trepanation::Systems::AnimationSystem",
     "Trepanation::Systems::EyeTrackingSystem"};
 const std::vector<std::string> OfficeTable = {"Office::Systems::CameraSystem", "Office::Systems::EmitterSystem",
                                               "Office::Systems::AnimateSystem"};
@@ -84,7 +85,8 @@ protected:
         auto& startup = GameObject::Create("Startup").AddComponent<Trepanation::EcsTrepanationStartup>();
         startup.trepanationCamera = *camera;
         startup.trepanationData = std::make_shared<Trepanation::Data::TrepanationData>();
-        if (withHud) startup.emitterUc = GameObject::Create("Hud").AddComponent<Trepanation::SceneComponents::EmitterUc>();
+        if (withHud)
+            startup.emitterUc = GameObject::Create("Hud").AddComponent<Trepanation::SceneComponents::EmitterUc>();
         startup.zombieData = zombieData;
         return startup;
     }
@@ -181,9 +183,8 @@ TEST_F(StartupTest, HandOverOrdersAreTheScenesOwnTheTrepanationHandsItsHudFirst)
                                           {&trepanation.emitterUc, "hud"},
                                           {&trepanation.zombieData, "zombieData"}}),
               (std::vector<std::string>{"hud", "camera", "data", "zombieData"}));
-    EXPECT_EQ(HandOverOrder(office, {{&office.officeCamera, "camera"},
-                                     {&office.officeData, "data"},
-                                     {&office.emitterUc, "hud"}}),
+    EXPECT_EQ(HandOverOrder(
+                  office, {{&office.officeCamera, "camera"}, {&office.officeData, "data"}, {&office.emitterUc, "hud"}}),
               (std::vector<std::string>{"camera", "hud", "data"}));
 }
 

@@ -13,9 +13,13 @@ namespace {
 TEST(Glide, FactorIsRateTimesFrameTimeCappedAtOne) {
     struct Case {
         float rate, dt, expected;
-    } cases[] = {{10.0f, 1.0f / 60.0f, 1.0f / 6.0f}, {1000.0f, 0.001f, 1.0f}, {1000.0f, 0.0005f, 0.5f},
-                 {10000.0f, 1.0f / 60.0f, 1.0f}, {5.0f, 0.0f, 0.0f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(Operation::GlideFactor(c.rate, c.dt), c.expected) << c.rate << " " << c.dt;
+    } cases[] = {{10.0f, 1.0f / 60.0f, 1.0f / 6.0f},
+                 {1000.0f, 0.001f, 1.0f},
+                 {1000.0f, 0.0005f, 0.5f},
+                 {10000.0f, 1.0f / 60.0f, 1.0f},
+                 {5.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Operation::GlideFactor(c.rate, c.dt), c.expected) << c.rate << " " << c.dt;
 }
 
 TEST(Glide, TurnTowardsLandsExactlyAtOneAndTakesTheShorterArc) {

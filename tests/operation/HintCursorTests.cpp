@@ -47,7 +47,9 @@ protected:
         }
         return shown;
     }
-    Platform::Animator& CursorAnimator() { return Must(Must(parts.cursor).gameObject().GetComponent<Platform::Animator>()); }
+    Platform::Animator& CursorAnimator() {
+        return Must(Must(parts.cursor).gameObject().GetComponent<Platform::Animator>());
+    }
     Hud parts;
 };
 

@@ -49,9 +49,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
 #include "shell/SceneComponents/AnalyticsManager.h"
+#include "tests/support/AnalyticsReset.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestDirectory.h"
-#include "tests/support/AnalyticsReset.h"
 
 namespace OperationTest {
 
@@ -165,7 +165,8 @@ protected:
 
     // A tenth of a second of silence, named.
     static std::shared_ptr<const Platform::AudioClip> Clip(const std::string& name, float seconds = 0.1f) {
-        return Platform::AudioClip::Create(name, 1, 8000, std::vector<float>(static_cast<std::size_t>(seconds * 8000.0f), 0.0f));
+        return Platform::AudioClip::Create(name, 1, 8000,
+                                           std::vector<float>(static_cast<std::size_t>(seconds * 8000.0f), 0.0f));
     }
 
     // Names of the clips the audio output started (one-shots and main voices), oldest first.
@@ -239,7 +240,7 @@ protected:
         made.cursorHand = &MakeImage("CursorHand", cursor);
         made.cursorCircle = &MakeImage("CursorCircle", cursor);
         Operation::HudContentAccess::SetCursorParts(hud, canvas.GetComponent<Platform::RectTransform>(), nullptr,
-                                                made.cursor, made.cursorHand, made.cursorCircle);
+                                                    made.cursor, made.cursorHand, made.cursorCircle);
         return made;
     }
     // An overlay canvas filling the screen, pivot at its centre.

@@ -58,12 +58,13 @@ protected:
         socket->SetPosition({0.0f, 0.5f, 3.0f});
         for (int i = 0; i < 2; ++i) {
             GameObject& spare = GameObject::Create("Spare" + std::to_string(i));
-            spare.transform().SetPosition(Must(trayPoint).Position() + glm::vec3(1.5f * static_cast<float>(i), 0.0f, 0.0f));
+            spare.transform().SetPosition(Must(trayPoint).Position() +
+                                          glm::vec3(1.5f * static_cast<float>(i), 0.0f, 0.0f));
             Box(spare, glm::vec3(0.4f));
             if (i == 0) spare.AddComponent<HandMarker>();
             const auto entity = world.NewEntity();
-            Operation::InitSparePart(world.Add<Hand>(entity), spare.transform(), spare.GetComponent<Platform::BoxCollider>(),
-                                 *trayPoint);
+            Operation::InitSparePart(world.Add<Hand>(entity), spare.transform(),
+                                     spare.GetComponent<Platform::BoxCollider>(), *trayPoint);
         }
         hands = world.Filter<Hand>();
     }
@@ -74,7 +75,9 @@ protected:
     void Step(bool pressed, glm::vec3 at) {
         Pointer(pressed, Screen(at));
         Frames();
-        Must(picker ? &*picker : nullptr).Run(hands, Must(camera), socket, [this](bool in) { decisions.push_back(in); });
+        Must(picker ? &*picker : nullptr).Run(hands, Must(camera), socket, [this](bool in) {
+            decisions.push_back(in);
+        });
     }
 
     Operation::PickRules rules;

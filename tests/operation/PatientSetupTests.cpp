@@ -22,7 +22,8 @@ TEST_F(PatientSetupTest, TheCarriedPairWinsOnlyWhileItsTopIsSetAndBothHalvesCome
     EXPECT_EQ(&Operation::Patient::TeethToWear(carried, defaults), &carried);
     GameObject::Destroy(carriedTop);
     Frames();
-    EXPECT_EQ(&Operation::Patient::TeethToWear(carried, defaults), &defaults) << "a template that is gone counts as unset";
+    EXPECT_EQ(&Operation::Patient::TeethToWear(carried, defaults), &defaults)
+        << "a template that is gone counts as unset";
 }
 
 TEST_F(PatientSetupTest, MountsKeepOrResetThePoseAsEachOperationNeeds) {

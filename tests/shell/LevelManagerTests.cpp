@@ -55,14 +55,10 @@ TEST_F(LevelManagerTest, DaysRotateTheirOpeningScene) {
     };
     // Four days: 1 2 3 / office / 2 3 1 / office / 3 1 2 / office / 1 2 3 / office.
     const std::vector<Row> table = {
-        {Step::Next, 2},             {Step::Next, 3},
-        {Step::Next, 4},             {Step::ReturnToGameplay, 2},
-        {Step::Next, 3},             {Step::Next, 1},
-        {Step::Next, 4},             {Step::ReturnToGameplay, 3},
-        {Step::Next, 1},             {Step::Next, 2},
-        {Step::Next, 4},             {Step::ReturnToGameplay, 1},
-        {Step::Next, 2},             {Step::Next, 3},
-        {Step::Next, 4},
+        {Step::Next, 2}, {Step::Next, 3}, {Step::Next, 4}, {Step::ReturnToGameplay, 2},
+        {Step::Next, 3}, {Step::Next, 1}, {Step::Next, 4}, {Step::ReturnToGameplay, 3},
+        {Step::Next, 1}, {Step::Next, 2}, {Step::Next, 4}, {Step::ReturnToGameplay, 1},
+        {Step::Next, 2}, {Step::Next, 3}, {Step::Next, 4},
     };
     LevelManager& levels = StartInSceneOne();
     int officeVisits = 0;
@@ -89,7 +85,9 @@ TEST_F(LevelManagerTest, DaysRotateTheirOpeningScene) {
 
 TEST_F(LevelManagerTest, FreshStoreEntersTheFirstOfficeWith500AndTheNextPatient) {
     std::vector<std::pair<int, int>> seen;
-    sceneContent[4] = [&seen](Platform::Scene&) { GameObject::Create("Office").AddComponent<OfficeProbe>().seen = &seen; };
+    sceneContent[4] = [&seen](Platform::Scene&) {
+        GameObject::Create("Office").AddComponent<OfficeProbe>().seen = &seen;
+    };
     StartInSceneOne();
     Next();
     Next();

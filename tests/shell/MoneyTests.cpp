@@ -52,10 +52,7 @@ TEST_F(MoneyTest, SubMoneyPaysOnlyWhatTheBalanceCovers) {
     };
     const Row rows[] = {
         {100, 100, true, 0},  // exactly enough
-        {99, 100, false, 99},
-        {500, 120, true, 380},
-        {0, 0, true, 0},
-        {0, 1, false, 0},
+        {99, 100, false, 99}, {500, 120, true, 380}, {0, 0, true, 0}, {0, 1, false, 0},
     };
     MoneyManager& money = MoneyManager::Instance();
     int& count = CountNotifications(money);

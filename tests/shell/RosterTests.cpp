@@ -87,8 +87,7 @@ TEST_F(RosterTest, DayEndsWrapThePatientAndEndTheTutorialForGood) {
         int patient;
         bool tutorial;
     };
-    const Day days[] = {{0, true}, {1, true},  {2, false}, {3, false},
-                        {4, false}, {0, false}, {1, false}, {2, false}};
+    const Day days[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, false}, {0, false}, {1, false}, {2, false}};
     LevelManager& levels = LevelManager::Instance();
     Frames();
     ZombieManager& roster = ZombieManager::Instance();

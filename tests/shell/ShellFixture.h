@@ -24,9 +24,9 @@
 #include "platform/scene/Runtime.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/Prefs.h"
+#include "tests/support/AnalyticsReset.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestDirectory.h"
-#include "tests/support/AnalyticsReset.h"
 
 namespace ShellTest {
 

@@ -81,7 +81,9 @@ TEST_F(SingletonTest, AuthoredServiceIsKeptFromItsFirstAccessOnly) {
 }
 
 TEST_F(SingletonTest, SingletonDestroyServiceGoesWithItsScene) {
-    sceneContent[1] = [](Platform::Scene&) { GameObject::Create("SoundManager").AddComponent<PerSceneService>().value = 7; };
+    sceneContent[1] = [](Platform::Scene&) {
+        GameObject::Create("SoundManager").AddComponent<PerSceneService>().value = 7;
+    };
     Scenes().LoadSceneNow(1);
     PerSceneService& authored = PerSceneService::Instance();
     EXPECT_EQ(authored.value, 7);

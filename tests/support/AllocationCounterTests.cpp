@@ -51,8 +51,7 @@ TEST(AllocationCounter, EveryFormOfNewCountsOnceAndItsDeleteFreesIt) {
              ::operator delete[](memory, wide);
          }},
         {"aligned array, sized delete", [wide] { ::operator delete[](::operator new[](100, wide), 100, wide); }},
-        {"aligned nothrow",
-         [wide] { ::operator delete(::operator new(24, wide, std::nothrow), wide, std::nothrow); }},
+        {"aligned nothrow", [wide] { ::operator delete(::operator new(24, wide, std::nothrow), wide, std::nothrow); }},
         {"aligned array nothrow",
          [wide] { ::operator delete[](::operator new[](24, wide, std::nothrow), wide, std::nothrow); }},
         {"aligned, zero bytes", [wide] { ::operator delete(::operator new(0, wide), wide); }},

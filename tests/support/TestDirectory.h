@@ -14,8 +14,9 @@ namespace TestSupport {
 
 inline std::filesystem::path FreshTestDirectory(std::string_view prefix) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (std::string(prefix) + "-" + std::to_string(getpid()) + "-" + (test ? test->name() : "setup"));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        (std::string(prefix) + "-" + std::to_string(getpid()) + "-" + (test ? test->name() : "setup"));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -47,29 +47,33 @@ protected:
         for (int i = 0; i < spawnPoints; ++i)
             children += std::string(i ? "," : "") + R"({"name": "P)" + std::to_string(i) + R"(", "position": [)" +
                         std::to_string(i) + ", 0, 0]}";
-        files.Set("templates/tray.json", R"({"name": "Tray", "behaviours": [{"type": "SceneComponents.TrayPointsUc", "spawnPoints": [)" +
-                                             points + R"(]}], "children": [)" + children + "]}");
+        files.Set("templates/tray.json",
+                  R"({"name": "Tray", "behaviours": [{"type": "SceneComponents.TrayPointsUc", "spawnPoints": [)" +
+                      points + R"(]}], "children": [)" + children + "]}");
         std::string teeth;
         for (int i = 0; i < sets; ++i) {
             const std::string name = "set" + std::to_string(i);
-            files.Set("templates/" + name + ".json",
-                      R"({"name": "Set", "behaviours": [{"type": "BoxCollider", "size": [0.4, 0.3, 0.3]},)"
-                      R"({"type": "SceneComponents.TeethIformation", "teethStruct": {"teethTop": {"template": "top"}, "teethBottom": {"template": "top"}}}]})");
+            files.Set(
+                "templates/" + name + ".json",
+                R"({"name": "Set", "behaviours": [{"type": "BoxCollider", "size": [0.4, 0.3, 0.3]},)"
+                R"({"type": "SceneComponents.TeethIformation", "teethStruct": {"teethTop": {"template": "top"}, "teethBottom": {"template": "top"}}}]})");
             teeth += std::string(i ? "," : "") + R"({"template": ")" + name + R"("})";
         }
         files.Set("templates/top.json", R"({"name": "Top"})");
         files.Set("templates/hammer.json", R"({"name": "Hammer", "children": [{"name": "Head", "behaviours": [)"
-                                               R"({"type": "Teeth.SceneComponents.HammerUc"}]}]})");
+                                           R"({"type": "Teeth.SceneComponents.HammerUc"}]}]})");
         files.Set("assets/teeth.json", R"({"type": "Teeth.Data.TeethData", "fields": {
             "zombiePosition": [0, 0, 1], "hammerPrefab": {"template": "hammer"}, "hammerPosition": [0, 3, -0.6],
             "hammerSpeed": 12, "xRange": 0.4, "trayPrefab": {"template": "tray"}, "trayStartPosition": [0, -6, 1.5],
-            "trayPosition": [0, -1, 1.5], "cameraSpeed": 4, "cameraTeethRotation": [5, 0, 0], "teeth": [)" + teeth + "]}}");
+            "trayPosition": [0, -1, 1.5], "cameraSpeed": 4, "cameraTeethRotation": [5, 0, 0], "teeth": [)" +
+                                           teeth + "]}}");
         std::string knockOut;
         for (int i = 0; i < knockOutTeeth; ++i)
-            knockOut += std::string(i ? "," : "") + R"({"name": "T)" + std::to_string(i) + R"(", "tag": "Teeth", "behaviours": [)"
+            knockOut += std::string(i ? "," : "") + R"({"name": "T)" + std::to_string(i) +
+                        R"(", "tag": "Teeth", "behaviours": [)"
                         R"({"type": "Teeth.SceneComponents.TeethUc", "toothStrength": 2, "lifetime": 0.75}]})";
         files.Set("scenes/teeth.json", R"({"objects": [{"name": "Teeth", "behaviours": [)"
-                                           R"({"type": "Teeth.SceneComponents.TeethProgressUc"}], "children": [)" +
+                                       R"({"type": "Teeth.SceneComponents.TeethProgressUc"}], "children": [)" +
                                            knockOut + "]}]}");
         return files;
     }

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tests/teeth/TeethSceneFixture.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/teeth/TeethSceneFixture.h"
 
 namespace TeethTest {
 namespace {
@@ -24,8 +24,9 @@ protected:
         return {allocations.Count(), elapsed.count() / frames};
     }
     void Report(const char* phase, std::pair<long, double> cost) {
-        std::printf("[ cost     ] teeth scene, %s: %.4f ms per frame (%.2f%% of 16.67 ms), %ld allocations in 120 frames\n",
-                    phase, cost.second, 100.0 * cost.second / (1000.0 / 60.0), cost.first);
+        std::printf(
+            "[ cost     ] teeth scene, %s: %.4f ms per frame (%.2f%% of 16.67 ms), %ld allocations in 120 frames\n",
+            phase, cost.second, 100.0 * cost.second / (1000.0 / 60.0), cost.first);
         RecordProperty(std::string(phase) + "_ms", std::to_string(cost.second));
     }
 };

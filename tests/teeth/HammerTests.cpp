@@ -124,7 +124,7 @@ TEST_F(HammerTest, EachEntryIntoTheHeadIsOneBlowAndOnlyTeethTakeThem) {
     Frames(3);
     for (int entry = 1; entry <= 2; ++entry) {
         head.transform().SetPosition({5.0f, 6.0f, 0.0f});  // swing in
-        Frames(10);                                         // and stay a while
+        Frames(10);                                        // and stay a while
         EXPECT_EQ(tooth.toothStrength, 5 - entry);
         EXPECT_EQ(neighbour.toothStrength, 5 - entry) << "two teeth in one swing each take a blow";
         head.transform().SetPosition({5.0f, 5.0f, 0.0f});  // out again

@@ -31,9 +31,9 @@ class TeethSceneTest : public TeethSceneFixture {};
 
 TEST_F(TeethSceneTest, ThePipelineRunsInItsOrderWithTheTutorialLastWhileItIsOn) {
     const std::vector<const std::type_info*> order = {
-        &typeid(S::CreateZombieSystem), &typeid(S::CameraSystem),    &typeid(S::HammerSystem),
-        &typeid(S::TraySystem),         &typeid(S::ToothSystem),     &typeid(S::ToothMoveSystem),
-        &typeid(S::EmitterSystem),      &typeid(S::VolumeSystem),    &typeid(S::EyeTrackingSystem)};
+        &typeid(S::CreateZombieSystem), &typeid(S::CameraSystem), &typeid(S::HammerSystem),
+        &typeid(S::TraySystem),         &typeid(S::ToothSystem),  &typeid(S::ToothMoveSystem),
+        &typeid(S::EmitterSystem),      &typeid(S::VolumeSystem), &typeid(S::EyeTrackingSystem)};
     for (bool tutorial : {true, false}) {
         TearDown();
         SetUp();

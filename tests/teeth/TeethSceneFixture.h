@@ -247,7 +247,8 @@ private:
         teethData->trayPrefab = *trayTemplate;
         teethData->trayStartPosition = {0.0f, -6.0f, 1.5f};
         teethData->trayPosition = {0.0f, -1.0f, 1.5f};
-        teethData->cameraStartPosition = teethData->cameraTeethPosition = teethData->cameraInsertPosition = CameraPosition;
+        teethData->cameraStartPosition = teethData->cameraTeethPosition = teethData->cameraInsertPosition =
+            CameraPosition;
         if (options.movingCamera) {
             teethData->cameraStartPosition = {0.0f, 1.0f, -6.0f};
             teethData->cameraStartRotation = {10.0f, 0.0f, 0.0f};

@@ -13,7 +13,9 @@ protected:
     }
     // The HUD point of a world point: the canvas is an overlay centred on the screen.
     glm::vec2 HudPoint(glm::vec3 point) const { return Screen(point) - glm::vec2(540.0f, 960.0f); }
-    Platform::Animator& CursorAnimator() { return Must(Must(hudParts.cursor).gameObject().GetComponent<Platform::Animator>()); }
+    Platform::Animator& CursorAnimator() {
+        return Must(Must(hudParts.cursor).gameObject().GetComponent<Platform::Animator>());
+    }
 };
 
 TEST_F(TeethTutorialTest, ATapOnTheMouthWhileTheOldTeethAreKnockedOut) {

@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
     for (const std::string& hostile :
          {std::string(100000, '['), std::string(50000, '[') + std::string(50000, ']'), deepObjects,
           std::string(R"({"name": "P", "position": [1e400, -1e400, 1e39], "scale": 1e308})"),
-          std::string(R"({"name": "P", "behaviours": [{"type": "Fixture.HeadUc", "speed": 1, "count": 99999999999999999999,
+          std::string(
+              R"({"name": "P", "behaviours": [{"type": "Fixture.HeadUc", "speed": 1, "count": 99999999999999999999,
               "tunes": [{"tune": "beep"}], "jaw": {"ref": "P/", "component": "Transform"}}]})"),
           std::string(R"({"variantOf": "patient_blue"})"), std::string("\xff\xfe\x00\x01", 4), std::string("null")}) {
         Run(selector, hostile);

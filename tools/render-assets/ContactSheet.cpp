@@ -16,7 +16,9 @@ void Backdrop(std::uint8_t* p, int kind, int x, int y) {
         const std::uint8_t v = ((x / 8 + y / 8) % 2) ? 200 : 245;
         p[0] = p[1] = p[2] = v;
     } else if (kind == 1) {
-        p[0] = 38; p[1] = 44; p[2] = 72;
+        p[0] = 38;
+        p[1] = 44;
+        p[2] = 72;
     } else {
         p[0] = p[1] = p[2] = 232;
     }
@@ -39,7 +41,8 @@ Picture ContactSheet(const std::vector<std::shared_ptr<const Platform::Sprite>>&
     for (int i = 0; i < count; ++i) {
         const Platform::Sprite& s = *sprites[static_cast<std::size_t>(i)];
         if (!s.HasPixels()) continue;
-        const float fit = std::min(1.0f, static_cast<float>(cell - 12) / static_cast<float>(std::max(s.width, s.height)));
+        const float fit =
+            std::min(1.0f, static_cast<float>(cell - 12) / static_cast<float>(std::max(s.width, s.height)));
         const int w = std::max(1, static_cast<int>(static_cast<float>(s.width) * fit));
         const int h = std::max(1, static_cast<int>(static_cast<float>(s.height) * fit));
         for (int b = 0; b < Backdrops; ++b) {
@@ -50,8 +53,10 @@ Picture ContactSheet(const std::vector<std::shared_ptr<const Platform::Sprite>>&
                     // Box filter over the source pixels this sheet pixel covers.
                     const int sx0 = static_cast<int>(static_cast<float>(x) / fit);
                     const int sy0 = static_cast<int>(static_cast<float>(y) / fit);
-                    const int sx1 = std::min(s.width, std::max(sx0 + 1, static_cast<int>(static_cast<float>(x + 1) / fit)));
-                    const int sy1 = std::min(s.height, std::max(sy0 + 1, static_cast<int>(static_cast<float>(y + 1) / fit)));
+                    const int sx1 =
+                        std::min(s.width, std::max(sx0 + 1, static_cast<int>(static_cast<float>(x + 1) / fit)));
+                    const int sy1 =
+                        std::min(s.height, std::max(sy0 + 1, static_cast<int>(static_cast<float>(y + 1) / fit)));
                     float acc[4] = {0, 0, 0, 0};
                     int n = 0;
                     for (int sy = sy0; sy < sy1; ++sy)

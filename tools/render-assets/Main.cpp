@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
                 peak = std::max(peak, std::abs(x));
                 energy += static_cast<double>(x) * x;
             }
-            const auto rms = static_cast<float>(std::sqrt(energy / static_cast<double>(std::max<std::int64_t>(clip->frames(), 1))));
+            const auto rms =
+                static_cast<float>(std::sqrt(energy / static_cast<double>(std::max<std::int64_t>(clip->frames(), 1))));
             std::filesystem::create_directories((options.Out / "sounds" / name).parent_path(), ec);
             const std::string wav = (options.Out / "sounds" / (name + ".wav")).string();
             if (!Platform::WavWriter::Write(wav, *clip)) ++failures;

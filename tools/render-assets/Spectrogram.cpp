@@ -40,8 +40,7 @@ void Colour(float level, std::uint8_t* out) {
     const float x = std::clamp(level, 0.0f, 1.0f) * 4.0f;
     const int i = std::min(static_cast<int>(x), 3);
     const float f = x - static_cast<float>(i);
-    for (int k = 0; k < 3; ++k)
-        out[k] = static_cast<std::uint8_t>(Stops[i][k] + (Stops[i + 1][k] - Stops[i][k]) * f);
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(Stops[i][k] + (Stops[i + 1][k] - Stops[i][k]) * f);
     out[3] = 255;
 }
 
@@ -62,12 +61,15 @@ Picture Spectrogram(std::span<const float> samples, int sampleRate, int height) 
         const long centre = static_cast<long>(c) * Hop;
         for (int i = 0; i < WindowSize; ++i) {
             const long at = centre + i - WindowSize / 2;
-            const float x = at >= 0 && at < static_cast<long>(samples.size()) ? samples[static_cast<std::size_t>(at)] : 0.0f;
-            const float w = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / WindowSize);
+            const float x =
+                at >= 0 && at < static_cast<long>(samples.size()) ? samples[static_cast<std::size_t>(at)] : 0.0f;
+            const float w =
+                0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / WindowSize);
             frame[static_cast<std::size_t>(i)] = x * w;
         }
         Fft(frame);
-        for (int k = 0; k < WindowSize / 2; ++k) magnitude[static_cast<std::size_t>(k)] = std::abs(frame[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < WindowSize / 2; ++k)
+            magnitude[static_cast<std::size_t>(k)] = std::abs(frame[static_cast<std::size_t>(k)]);
         for (int row = 0; row < height; ++row) {
             const float f = std::exp(lo + (hi - lo) * (static_cast<float>(row) + 0.5f) / static_cast<float>(height));
             const auto bin = static_cast<std::size_t>(std::clamp(f * WindowSize / static_cast<float>(sampleRate), 0.0f,

@@ -158,14 +158,18 @@ void BuildWorld() {
     for (int i = 0; i < 3; ++i)
         Shape("Cabinet", PrimitiveMesh::Cube, {-3.6f + 1.25f * static_cast<float>(i), 0.7f, 4.35f}, {1.15f, 1.4f, 0.8f},
               Surface({0.85f, 0.87f, 0.86f}, 0.4f));
-    Shape("Jar", PrimitiveMesh::Cylinder, {-3.3f, 1.65f, 4.3f}, {0.35f, 0.25f, 0.35f}, Surface({0.55f, 0.8f, 0.35f}, 0.8f));
-    Shape("Plant pot", PrimitiveMesh::Cylinder, {3.4f, 0.35f, 3.9f}, {0.6f, 0.35f, 0.6f}, Surface({0.62f, 0.28f, 0.14f}, 0.2f));
-    Shape("Plant", PrimitiveMesh::Sphere, {3.4f, 1.15f, 3.9f}, {0.95f, 1.1f, 0.95f}, Surface({0.16f, 0.45f, 0.12f}, 0.1f));
+    Shape("Jar", PrimitiveMesh::Cylinder, {-3.3f, 1.65f, 4.3f}, {0.35f, 0.25f, 0.35f},
+          Surface({0.55f, 0.8f, 0.35f}, 0.8f));
+    Shape("Plant pot", PrimitiveMesh::Cylinder, {3.4f, 0.35f, 3.9f}, {0.6f, 0.35f, 0.6f},
+          Surface({0.62f, 0.28f, 0.14f}, 0.2f));
+    Shape("Plant", PrimitiveMesh::Sphere, {3.4f, 1.15f, 3.9f}, {0.95f, 1.1f, 0.95f},
+          Surface({0.16f, 0.45f, 0.12f}, 0.1f));
 
     // The operating table.
     auto steel = Surface({0.70f, 0.73f, 0.76f}, 0.75f);
     auto dark = Surface({0.16f, 0.17f, 0.19f}, 0.5f);
-    Shape("Table top", PrimitiveMesh::Cube, {0, 0.95f, 0.6f}, {3.4f, 0.18f, 1.3f}, Surface({0.82f, 0.86f, 0.88f}, 0.5f));
+    Shape("Table top", PrimitiveMesh::Cube, {0, 0.95f, 0.6f}, {3.4f, 0.18f, 1.3f},
+          Surface({0.82f, 0.86f, 0.88f}, 0.5f));
     Shape("Mattress", PrimitiveMesh::Cube, {0, 1.1f, 0.6f}, {3.2f, 0.14f, 1.15f}, Surface({0.25f, 0.55f, 0.65f}, 0.2f));
     for (float x : {-1.4f, 1.4f})
         for (float z : {0.1f, 1.1f}) Shape("Leg", PrimitiveMesh::Cylinder, {x, 0.45f, z}, {0.12f, 0.45f, 0.12f}, steel);
@@ -186,21 +190,25 @@ void BuildWorld() {
 
     // The lamp over the table.
     Shape("Lamp arm", PrimitiveMesh::Cylinder, {-0.6f, 3.6f, 1.1f}, {0.07f, 0.6f, 0.07f}, steel);
-    Shape("Lamp shade", PrimitiveMesh::Cylinder, {-0.6f, 2.95f, 1.1f}, {0.9f, 0.08f, 0.9f}, Surface({0.9f, 0.9f, 0.92f}, 0.6f));
+    Shape("Lamp shade", PrimitiveMesh::Cylinder, {-0.6f, 2.95f, 1.1f}, {0.9f, 0.08f, 0.9f},
+          Surface({0.9f, 0.9f, 0.92f}, 0.6f));
     Shape("Lamp glow", PrimitiveMesh::Sphere, {-0.6f, 2.88f, 1.1f}, {0.6f, 0.1f, 0.6f},
           Surface({1.0f, 0.95f, 0.8f}, 0.0f, {0.9f, 0.85f, 0.6f}));
 
     // The tray of spare teeth, and a spinning brain.
-    GameObject& tray = Shape("Tray", PrimitiveMesh::Cube, {1.9f, 1.75f, -0.6f}, {1.5f, 0.08f, 0.8f}, steel, {0, -12, 0});
+    GameObject& tray =
+        Shape("Tray", PrimitiveMesh::Cube, {1.9f, 1.75f, -0.6f}, {1.5f, 0.08f, 0.8f}, steel, {0, -12, 0});
     auto enamel = Surface({0.95f, 0.93f, 0.84f}, 0.85f);
     for (int set = 0; set < 3; ++set)
         for (int t = 0; t < 4; ++t)
-            Shape("Tooth", PrimitiveMesh::Cube, {-0.5f + 0.5f * static_cast<float>(set) - 0.09f + 0.06f * static_cast<float>(t), 1.2f, 0.0f},
+            Shape("Tooth", PrimitiveMesh::Cube,
+                  {-0.5f + 0.5f * static_cast<float>(set) - 0.09f + 0.06f * static_cast<float>(t), 1.2f, 0.0f},
                   {0.035f, 1.3f, 0.12f}, enamel, {0, 0, 0}, &tray.transform());
     GameObject& brain = Shape("Brain", PrimitiveMesh::Sphere, {-2.0f, 2.05f, -0.6f}, {0.55f, 0.45f, 0.7f},
                               Surface({0.95f, 0.52f, 0.6f}, 0.55f));
     brain.AddComponent<Spin>();
-    Shape("Glass", PrimitiveMesh::Cylinder, {-2.0f, 1.6f, -0.6f}, {0.45f, 0.05f, 0.45f}, Surface({0.6f, 0.85f, 0.95f}, 0.9f));
+    Shape("Glass", PrimitiveMesh::Cylinder, {-2.0f, 1.6f, -0.6f}, {0.45f, 0.05f, 0.45f},
+          Surface({0.6f, 0.85f, 0.95f}, 0.9f));
     auto glassDome = Surface({0.7f, 0.9f, 1.0f}, 0.95f);
     glassDome->color.a = 0.28f;
     Shape("Dome", PrimitiveMesh::Sphere, {-2.0f, 2.0f, -0.6f}, {0.85f, 0.85f, 0.85f}, glassDome);
@@ -217,17 +225,19 @@ DemoScene BuildHud() {
     const glm::vec4 blue(0.10f, 0.35f, 0.75f, 1.0f);
 
     // Top: pause and sound buttons, the day's progress.
-    for (auto [name, icon, anchorX, x] : {std::tuple{"pauseButton", "pause", 0.0f, 40.0f},
-                                          std::tuple{"soundButton", "sound_on", 1.0f, -40.0f}}) {
-        Image& disc = Picture(name, canvas, {{anchorX, 1.0f}, {anchorX, 1.0f}, {x, -60.0f}, {150, 150}}, "circle", white);
+    for (auto [name, icon, anchorX, x] :
+         {std::tuple{"pauseButton", "pause", 0.0f, 40.0f}, std::tuple{"soundButton", "sound_on", 1.0f, -40.0f}}) {
+        Image& disc =
+            Picture(name, canvas, {{anchorX, 1.0f}, {anchorX, 1.0f}, {x, -60.0f}, {150, 150}}, "circle", white);
         disc.raycastTarget = true;
         disc.gameObject().AddComponent<Button>();
-        Picture(std::string(name) + "Icon", disc.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96}}, icon, blue);
+        Picture(std::string(name) + "Icon", disc.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96}}, icon,
+                blue);
     }
     Image& track = Picture("progressTrack", canvas, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {560, 60}}, "bar_track",
                            {0.02f, 0.04f, 0.05f, 0.45f});
-    Image& fill = Picture("progressBar", track.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {548, 48}}, "bar_fill",
-                          {0.35f, 0.85f, 0.2f, 1.0f});
+    Image& fill = Picture("progressBar", track.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {548, 48}},
+                          "bar_fill", {0.35f, 0.85f, 0.2f, 1.0f});
     fill.type = ImageType::Filled;
     fill.fillMethod = FillMethod::Horizontal;
     fill.SetFillAmount(2.0f / 3.0f);
@@ -247,7 +257,8 @@ DemoScene BuildHud() {
     Label("title", c, {{0.0f, 1.0f}, {0.0f, 1.0f}, {290, -30}, {600, 80}}, "Operation done!", 52, ink,
           TextAlignment::MiddleLeft);
     const char* icons[] = {"tooth", "hand", "brain"};
-    const glm::vec4 iconColors[] = {{0.96f, 0.94f, 0.85f, 1.0f}, {0.42f, 0.66f, 0.28f, 1.0f}, {0.95f, 0.55f, 0.62f, 1.0f}};
+    const glm::vec4 iconColors[] = {
+        {0.96f, 0.94f, 0.85f, 1.0f}, {0.42f, 0.66f, 0.28f, 1.0f}, {0.95f, 0.55f, 0.62f, 1.0f}};
     for (int i = 0; i < 3; ++i) {
         const float x = 340.0f + 140.0f * static_cast<float>(i);
         Picture(icons[i], c, {{0.0f, 0.5f}, {0.5f, 0.5f}, {x, -30}, {110, 110}}, icons[i], iconColors[i]);
@@ -256,8 +267,8 @@ DemoScene BuildHud() {
                     {0.25f, 0.8f, 0.2f, 1.0f});
     }
     Picture("stamp", c, {{1.0f, 0.0f}, {0.5f, 0.5f}, {-130, 120}, {200, 200}}, "stamp", {0.85f, 0.12f, 0.1f, 0.8f});
-    Image& timer = Picture("timer", c, {{1.0f, 1.0f}, {0.5f, 0.5f}, {-70, -70}, {80, 80}}, "circle",
-                           {0.2f, 0.55f, 0.95f, 1.0f});
+    Image& timer =
+        Picture("timer", c, {{1.0f, 1.0f}, {0.5f, 0.5f}, {-70, -70}, {80, 80}}, "circle", {0.2f, 0.55f, 0.95f, 1.0f});
     timer.type = ImageType::Filled;
     timer.fillMethod = FillMethod::Radial360;
     timer.SetFillAmount(0.7f);
@@ -275,7 +286,8 @@ DemoScene BuildHud() {
     Label("label", action.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {600, 150}}, "CHOOSE THIS", 68);
     Picture("circle", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-260, 110}, {110, 110}}, "ring", {1, 1, 1, 0.85f});
     Picture("hand", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-230, 40}, {170, 170}}, "hand", white);
-    Label("hint", canvas, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -330}, {900, 90}}, "Tap the mouth to knock the teeth out", 40);
+    Label("hint", canvas, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -330}, {900, 90}}, "Tap the mouth to knock the teeth out",
+          40);
     return demo;
 }
 

@@ -22,8 +22,10 @@
 namespace {
 
 int Usage(const char* problem) {
-    std::fprintf(stderr, "render-demo: %s\nusage: render-demo [--frames N] [--screenshot FILE] [--width W] [--height H] "
-                         "[--hidden] [--no-vsync] [--fullscreen] [--quiet]\n", problem);
+    std::fprintf(stderr,
+                 "render-demo: %s\nusage: render-demo [--frames N] [--screenshot FILE] [--width W] [--height H] "
+                 "[--hidden] [--no-vsync] [--fullscreen] [--quiet]\n",
+                 problem);
     return 2;
 }
 

@@ -15,11 +15,11 @@ struct ItemComponent {
     Platform::Ref<Platform::Collider> Collider;                 // its box collider; rays pick it up by it
     Platform::Ref<Platform::Transform> CurrentParentTransform;  // its tray point, or the headInsertPoint
     Platform::Ref<Platform::Transform> StartParentTransform;    // its tray point; never changes
-    bool ToParentTransform;         // glide to CurrentParentTransform (true) or to NewPosition
-    bool Attached;                  // in the open head
-    glm::vec3 StartMovePosition;    // its position when picked up
-    glm::vec3 NewPosition;          // drag target while ToParentTransform is false
-    float Speed;                    // glide rate per second
+    bool ToParentTransform;       // glide to CurrentParentTransform (true) or to NewPosition
+    bool Attached;                // in the open head
+    glm::vec3 StartMovePosition;  // its position when picked up
+    glm::vec3 NewPosition;        // drag target while ToParentTransform is false
+    float Speed;                  // glide rate per second
 };
 
 }  // namespace Trepanation::Components

@@ -8,7 +8,7 @@
 namespace Trepanation::Components {
 
 struct TrayComponent {
-    Platform::Ref<Platform::Transform> Transform;                  // root of the tray object
+    Platform::Ref<Platform::Transform> Transform;                 // root of the tray object
     Platform::Ref<::SceneComponents::TrayPointsUc> TrayPointsUc;  // its spawn points
 };
 

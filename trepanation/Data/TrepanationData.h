@@ -13,8 +13,8 @@ namespace Trepanation::Data {
 
 class TrepanationData final : public Platform::DataAsset {
 public:
-    Platform::Ref<Platform::GameObject> teethPrefab;        // unused by the scene
-    Platform::Ref<Platform::GameObject> teethPrefabTop;     // worn while no teeth were chosen today
+    Platform::Ref<Platform::GameObject> teethPrefab;     // unused by the scene
+    Platform::Ref<Platform::GameObject> teethPrefabTop;  // worn while no teeth were chosen today
     Platform::Ref<Platform::GameObject> teethPrefabBottom;
 
     glm::vec3 zombiePosition{0.0f};  // world position of the patient
@@ -25,11 +25,11 @@ public:
     glm::vec3 cameraStartRotation{0.0f};        // Euler degrees
     glm::vec3 cameraTrepanationPosition{0.0f};  // grinding and stapling
     glm::vec3 cameraTrepanationRotation{0.0f};
-    glm::vec3 cameraExtractionPosition{0.0f};   // taking the brain out
+    glm::vec3 cameraExtractionPosition{0.0f};  // taking the brain out
     glm::vec3 cameraExtractionRotation{0.0f};
-    glm::vec3 cameraInsertPosition{0.0f};       // putting the new item in
+    glm::vec3 cameraInsertPosition{0.0f};  // putting the new item in
     glm::vec3 cameraInsertRotation{0.0f};
-    float cameraSpeed = 0.0f;                   // glide rate per second
+    float cameraSpeed = 0.0f;  // glide rate per second
 
     Platform::Ref<Platform::GameObject> grinderGameObject;
     glm::vec3 grinderStartPosition{0.0f};

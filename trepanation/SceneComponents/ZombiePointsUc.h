@@ -19,9 +19,9 @@ public:
     Platform::Ref<Platform::Transform> headInsertPoint;     // socket of the new item in the open head
     Platform::Ref<Platform::Transform> teethPointTop;       // mounts of the upper and lower teeth
     Platform::Ref<Platform::Transform> teethPointBottom;
-    Platform::Ref<Platform::Transform> handPoint;           // mount of the patient's hand
-    Platform::Ref<Platform::Animator> animator;             // face controller
-    Platform::Ref<Platform::GameObject> eyeLeft;            // forward axis is the gaze
+    Platform::Ref<Platform::Transform> handPoint;  // mount of the patient's hand
+    Platform::Ref<Platform::Animator> animator;    // face controller
+    Platform::Ref<Platform::GameObject> eyeLeft;   // forward axis is the gaze
     Platform::Ref<Platform::GameObject> eyeRight;
 };
 

@@ -52,8 +52,8 @@ inline std::uint64_t IdKey(ObjectId id) { return (std::uint64_t{id.Index} << 32)
 
 struct LibraryData {
     const TypeRegistry* registry = nullptr;
-    std::map<std::string, Document, std::less<>> documents;  // by file
-    std::map<std::string, TemplateEntry, std::less<>> templates;  // by name
+    std::map<std::string, Document, std::less<>> documents;        // by file
+    std::map<std::string, TemplateEntry, std::less<>> templates;   // by name
     std::unordered_map<std::uint64_t, std::string> templateNames;  // template root id -> name
     std::map<std::string, AssetEntry, std::less<>> assets;
     std::map<std::pair<std::type_index, std::string>, SharedEntry> shared;

@@ -21,7 +21,8 @@ std::string Quote(std::string_view text) {
 // shared file it came from.
 class InstanceContext final : public CheckContext {
 public:
-    InstanceContext(Session& session, const std::string& file, const std::string& pointer, const std::string& sharedName)
+    InstanceContext(Session& session, const std::string& file, const std::string& pointer,
+                    const std::string& sharedName)
         : _session(session), _file(file), _pointer(pointer), _sharedName(sharedName) {}
 
     void Fault(std::string_view field, std::string rule) override { FaultAt(PointerJoin("", field), std::move(rule)); }
@@ -323,7 +324,8 @@ void Session::ResolveReferences() {
                 continue;
             }
             if (!request.accepts(*candidate)) {
-                Fault(request.at, "wrong component type: expected a " + TypeName(request.wanted) + ", not " + named->name);
+                Fault(request.at,
+                      "wrong component type: expected a " + TypeName(request.wanted) + ", not " + named->name);
                 continue;
             }
             picked = candidate;

@@ -14,7 +14,7 @@
 namespace Platform::Content::detail {
 namespace {
 
-constexpr std::array<std::string_view, 8> ObjectKeys = {"name",  "tag",        "active",  "position",
+constexpr std::array<std::string_view, 8> ObjectKeys = {"name",     "tag",   "active",     "position",
                                                         "rotation", "scale", "behaviours", "children"};
 constexpr std::array<std::string_view, 3> VariantKeys = {"variantOf", "set", "add"};
 constexpr std::array<std::string_view, 2> AddKeys = {"behaviours", "children"};
@@ -281,14 +281,16 @@ void Session::ReportUnusedOverrides(std::vector<OverrideLayer>& layers) {
                     const std::string typeName = key.substr(0, slash);
                     const TypeInfo* info = Registry().Find(typeName);
                     if (!info) Fault(value, "unknown type " + Quote(typeName));
-                    else if (info->kind != TypeKind::Component) Fault(value, Quote(typeName) + " is not a component type");
+                    else if (info->kind != TypeKind::Component)
+                        Fault(value, Quote(typeName) + " is not a component type");
                     else if (!info->FindField(key.substr(slash + 1))) Fault(value, "unknown field");
                     else Fault(value, Quote(path) + " has no " + typeName);
                 }
             }
         }
         for (const std::string& path : layer.add.Keys())
-            if (!layer.matchedAdd.count(path)) Fault(layer.add.Get(path), "no object " + Quote(path) + " in this template");
+            if (!layer.matchedAdd.count(path))
+                Fault(layer.add.Get(path), "no object " + Quote(path) + " in this template");
     }
 }
 
@@ -311,7 +313,8 @@ void Session::BuildAsset(const std::string& name, AssetEntry& entry) {
     const TypeInfo* info = nullptr;
     if (typeNode.IsMissing()) Fault(typeNode, "missing required field");
     else if (!typeNode.IsString()) Fault(typeNode, "expected a string");
-    else if (!(info = Registry().Find(typeNode.AsString()))) Fault(typeNode, "unknown type " + Quote(typeNode.AsString()));
+    else if (!(info = Registry().Find(typeNode.AsString())))
+        Fault(typeNode, "unknown type " + Quote(typeNode.AsString()));
     else if (info->kind != TypeKind::Asset) Fault(typeNode, Quote(typeNode.AsString()) + " is not an asset type");
     if (!info || info->kind != TypeKind::Asset) {
         entry.state = BuildState::Failed;

@@ -57,16 +57,11 @@ btCollisionShape* ShapeSlot::Build(const ShapeParams& params) {
             _shape = box;
             break;
         }
-        case ColliderShape::Sphere:
-            _shape = new (_storage) btSphereShape(params.Dims.x);
-            break;
+        case ColliderShape::Sphere: _shape = new (_storage) btSphereShape(params.Dims.x); break;
         case ColliderShape::Capsule:
-            if (params.Axis == 0)
-                _shape = new (_storage) btCapsuleShapeX(params.Dims.x, params.Dims.y);
-            else if (params.Axis == 2)
-                _shape = new (_storage) btCapsuleShapeZ(params.Dims.x, params.Dims.y);
-            else
-                _shape = new (_storage) btCapsuleShape(params.Dims.x, params.Dims.y);
+            if (params.Axis == 0) _shape = new (_storage) btCapsuleShapeX(params.Dims.x, params.Dims.y);
+            else if (params.Axis == 2) _shape = new (_storage) btCapsuleShapeZ(params.Dims.x, params.Dims.y);
+            else _shape = new (_storage) btCapsuleShape(params.Dims.x, params.Dims.y);
             break;
     }
     return _shape;

@@ -232,10 +232,8 @@ void WorldImpl::ApplyForces(float dt) {
     }
     for (auto& joint : _joints) {
         if (!joint->joint) continue;
-        if (joint->springActing)
-            ApplySpring(*joint, dt);
-        else if (joint->constraintInWorld)
-            SetBreakThreshold(*joint);
+        if (joint->springActing) ApplySpring(*joint, dt);
+        else if (joint->constraintInWorld) SetBreakThreshold(*joint);
     }
 }
 
@@ -260,10 +258,8 @@ void WorldImpl::ApplySpring(JointRecord& record, float /*dt*/) {
     record.springDistance = distance;
 
     btScalar excess = 0.0f;
-    if (distance > spring.maxDistance())
-        excess = distance - spring.maxDistance();
-    else if (distance < spring.minDistance())
-        excess = distance - spring.minDistance();
+    if (distance > spring.maxDistance()) excess = distance - spring.maxDistance();
+    else if (distance < spring.minDistance()) excess = distance - spring.minDistance();
     if (excess == 0.0f || distance < 1e-6f) return;
     const btVector3 direction = span / distance;
     const btVector3 armA = anchorA - a.getCenterOfMassPosition();

@@ -206,10 +206,8 @@ void WorldImpl::UpdateStructure() {
     });
 
     if (_hasGone) {
-        if (_dispatchDepth == 0)
-            FreeGoneRecords();
-        else
-            _structureDirty = true;  // try again once the callbacks are over
+        if (_dispatchDepth == 0) FreeGoneRecords();
+        else _structureDirty = true;  // try again once the callbacks are over
     }
 }
 
@@ -254,10 +252,8 @@ void WorldImpl::AddOwnObject(ColliderRecord& record) {
     const btTransform pose = ToBt(record.lastPosition, record.lastRotation);
     object.setWorldTransform(pose);
     object.setInterpolationWorldTransform(pose);
-    if (record.trigger)
-        _world.addCollisionObject(&object, TriggerFilter, btBroadphaseProxy::AllFilter);
-    else
-        _world.addCollisionObject(&object, btBroadphaseProxy::StaticFilter, StaticMask);
+    if (record.trigger) _world.addCollisionObject(&object, TriggerFilter, btBroadphaseProxy::AllFilter);
+    else _world.addCollisionObject(&object, btBroadphaseProxy::StaticFilter, StaticMask);
     // Triggers stay awake so that they keep seeing bodies that sleep inside them.
     object.forceActivationState(record.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     record.moved = false;
@@ -336,10 +332,8 @@ void WorldImpl::RebuildBody(BodyRecord& record) {
     record.writtenPosition = position;
     record.writtenRotation = rotation;
 
-    if (record.kinematic)
-        _world.addRigidBody(record.body.get(), btBroadphaseProxy::KinematicFilter, StaticMask);
-    else
-        _world.addRigidBody(record.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (record.kinematic) _world.addRigidBody(record.body.get(), btBroadphaseProxy::KinematicFilter, StaticMask);
+    else _world.addRigidBody(record.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     record.body->forceActivationState(record.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     record.body->setDeactivationTime(0);
     record.inWorld = true;
@@ -355,14 +349,11 @@ void WorldImpl::ApplyBodySettings(BodyRecord& record) {
     } else {
         const btScalar mass = std::max(rigidbody.mass(), 1e-4f);
         btVector3 inertia(0, 0, 0);
-        if (record.direct)
-            record.solids[0]->shape.Get()->calculateLocalInertia(mass, inertia);
-        else if (record.compound->getNumChildShapes() > 0)
-            record.compound->calculateLocalInertia(mass, inertia);
+        if (record.direct) record.solids[0]->shape.Get()->calculateLocalInertia(mass, inertia);
+        else if (record.compound->getNumChildShapes() > 0) record.compound->calculateLocalInertia(mass, inertia);
         else if (!record.triggers.empty() && record.triggers[0]->shape.Get())
             record.triggers[0]->shape.Get()->calculateLocalInertia(mass, inertia);  // a body of triggers only
-        else
-            inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a ball of radius 0.5
+        else inertia = btVector3(1, 1, 1) * (0.1f * mass);                          // a ball of radius 0.5
         body.setMassProps(mass, inertia);
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }

@@ -23,12 +23,9 @@ bool SameKeys(const TriggerPair& a, const TriggerPair& b) { return a.keyA == b.k
 
 const char* HookName(TriggerEventKind kind) {
     switch (kind) {
-        case TriggerEventKind::Enter:
-            return "OnTriggerEnter";
-        case TriggerEventKind::Stay:
-            return "OnTriggerStay";
-        case TriggerEventKind::Exit:
-            return "OnTriggerExit";
+        case TriggerEventKind::Enter: return "OnTriggerEnter";
+        case TriggerEventKind::Stay: return "OnTriggerStay";
+        case TriggerEventKind::Exit: return "OnTriggerExit";
     }
     return "OnTrigger";
 }
@@ -164,15 +161,9 @@ void WorldImpl::Deliver(TriggerEventKind kind, ColliderRecord& self, ColliderRec
         if (!behaviour->HasAwoken() || !owner.ActiveInHierarchy() || owner.IsDestroyPending()) continue;
         try {
             switch (kind) {
-                case TriggerEventKind::Enter:
-                    behaviour->OnTriggerEnter(*otherCollider);
-                    break;
-                case TriggerEventKind::Stay:
-                    behaviour->OnTriggerStay(*otherCollider);
-                    break;
-                case TriggerEventKind::Exit:
-                    behaviour->OnTriggerExit(*otherCollider);
-                    break;
+                case TriggerEventKind::Enter: behaviour->OnTriggerEnter(*otherCollider); break;
+                case TriggerEventKind::Stay: behaviour->OnTriggerStay(*otherCollider); break;
+                case TriggerEventKind::Exit: behaviour->OnTriggerExit(*otherCollider); break;
             }
         } catch (const std::exception& e) {
             Log::Error(behaviour->TypeName() + "." + HookName(kind) + ": " + e.what());

@@ -206,11 +206,19 @@ TEST_F(AnalyticsTest, EveryEventIsOneJsonLineAndOneEventLogEntry) {
         {{"frame", 2}, {"service", "progression"}, {"kind", "design"}, {"name", "game start"}},
         {{"frame", 2}, {"service", "app"}, {"kind", "app_event"}, {"name", "game start"}},
         {{"frame", 2}, {"service", "app"}, {"kind", "activate_app"}, {"name", "activate app"}},
-        {{"frame", 3}, {"service", "progression"}, {"kind", "progression"}, {"name", "level"},
-         {"status", "start"}, {"score", 2}},
+        {{"frame", 3},
+         {"service", "progression"},
+         {"kind", "progression"},
+         {"name", "level"},
+         {"status", "start"},
+         {"score", 2}},
         {{"frame", 3}, {"service", "app"}, {"kind", "app_event"}, {"name", "level start"}, {"value", 2.0}},
-        {{"frame", 4}, {"service", "progression"}, {"kind", "progression"}, {"name", "level"},
-         {"status", "complete"}, {"score", 2}},
+        {{"frame", 4},
+         {"service", "progression"},
+         {"kind", "progression"},
+         {"name", "level"},
+         {"status", "complete"},
+         {"score", 2}},
         {{"frame", 4}, {"service", "app"}, {"kind", "app_event"}, {"name", "level_end"}, {"value", 2.5}},
     };
     ASSERT_EQ(records.size(), expected.size());
@@ -220,7 +228,7 @@ TEST_F(AnalyticsTest, EveryEventIsOneJsonLineAndOneEventLogEntry) {
 
     const auto logged = Logged();
     ASSERT_EQ(logged.size(), expected.size());
-    const char* names[] = {"game start", "game start", "activate app", "Start:level",
+    const char* names[] = {"game start",  "game start",     "activate app", "Start:level",
                            "level start", "Complete:level", "level_end"};
     for (std::size_t i = 0; i < logged.size(); ++i) {
         EXPECT_EQ(logged[i].Name, names[i]) << "entry " << i;
@@ -234,7 +242,12 @@ TEST_F(AnalyticsTest, EveryEventIsOneJsonLineAndOneEventLogEntry) {
 
 TEST_F(AnalyticsTest, AwkwardNamesAreEscapedOnOneLine) {
     const std::vector<std::string> names = {
-        "say \"hi\"", "two\nlines", "back\\slash", "tab\tand\rreturn", std::string("nul\0byte", 8), "\x01\x1f",
+        "say \"hi\"",
+        "two\nlines",
+        "back\\slash",
+        "tab\tand\rreturn",
+        std::string("nul\0byte", 8),
+        "\x01\x1f",
         "zombie \xc3\xa9t\xc3\xa9",  // valid UTF-8 survives as it is
     };
     for (const std::string& name : names) AppAnalytics::Instance().LogAppEvent(name, 1.0f);

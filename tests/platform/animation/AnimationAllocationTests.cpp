@@ -23,7 +23,9 @@ TEST(AnimationAllocation, SteadyFramesWithParameterTrafficDoNotAllocate) {
     auto swing = std::make_shared<AnimationClip>("Swing", 0.5f, false);
     swing->AddEulerKey("Arm", 0.0f, {0, 0, 0}).AddEulerKey("Arm", 0.5f, {-90, 0, 0});
     auto idle = std::make_shared<AnimationClip>("Idle", 1.0f, true);
-    idle->AddPositionKey("", 0.0f, {0, 0, 0}).AddPositionKey("", 0.5f, {0, 0.1f, 0}).AddPositionKey("", 1.0f, {0, 0, 0});
+    idle->AddPositionKey("", 0.0f, {0, 0, 0})
+        .AddPositionKey("", 0.5f, {0, 0.1f, 0})
+        .AddPositionKey("", 1.0f, {0, 0, 0});
     idle->AddScaleKey("Arm", 0.0f, {1, 1, 1}).AddScaleKey("Arm", 1.0f, {1.1f, 1, 1});
     auto c = std::make_shared<AnimatorController>("Hammer");
     c->AddBool("Kick").AddTrigger("Auch");

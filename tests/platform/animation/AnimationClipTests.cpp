@@ -38,7 +38,7 @@ TEST(AnimationClip, InterpolatesBetweenKeysAndHoldsOutsideThem) {
         glm::vec3 scale;
     };
     const Case cases[] = {
-        {0.0f, {0, 1, 0}, {1, 1, 1}},   // before the first key: its value
+        {0.0f, {0, 1, 0}, {1, 1, 1}},  // before the first key: its value
         {0.5f, {0, 1, 0}, {1, 1, 1}},
         {1.25f, {0, 2.5f, 0}, {3, 1, 1}},  // scale already past its last key
         {2.0f, {0, 4, 0}, {3, 1, 1}},
@@ -76,10 +76,11 @@ TEST(AnimationClip, ClipTimeWrapsWhenLoopingAndClampsOtherwise) {
         float expected;
     };
     const Case cases[] = {
-        {0.5f, true, 0.5f},  {2.5f, true, 0.5f},  {4.0f, true, 0.0f}, {-0.5f, true, 1.5f},
+        {0.5f, true, 0.5f},  {2.5f, true, 0.5f},  {4.0f, true, 0.0f},   {-0.5f, true, 1.5f},
         {0.5f, false, 0.5f}, {2.5f, false, 2.0f}, {-1.0f, false, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(clip.ClipTime(c.time, c.looping), c.expected) << c.time << " " << c.looping;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(clip.ClipTime(c.time, c.looping), c.expected) << c.time << " " << c.looping;
     EXPECT_FLOAT_EQ(AnimationClip("Pose", 0.0f, true).ClipTime(3.0f, true), 0.0f);
 }
 

@@ -48,12 +48,15 @@ TEST(AnimatorController, CompileReportsEachBrokenRuleWithItsPath) {
          "/layers/0/transitions/2: a transition needs a condition or an exit time"},
         {"negative duration", [](auto& c) { c.AddTransition("Idle", "Hurt").When("Auch").Over(-1.0f); },
          "/layers/0/transitions/2/duration"},
-        {"duplicate state", [](auto& c) { c.AddState("Idle"); }, "/layers/0/states/2/name: \"Idle\" is already a state"},
-        {"duplicate parameter", [](auto& c) { c.AddBool("Auch"); }, "/parameters/4/name: \"Auch\" is already a parameter"},
+        {"duplicate state", [](auto& c) { c.AddState("Idle"); },
+         "/layers/0/states/2/name: \"Idle\" is already a state"},
+        {"duplicate parameter", [](auto& c) { c.AddBool("Auch"); },
+         "/parameters/4/name: \"Auch\" is already a parameter"},
         {"unknown default state", [](auto& c) { c.BaseLayer().defaultState = "Sleep"; },
          "/layers/0/defaultState: no state \"Sleep\""},
         {"empty layer", [](auto& c) { c.AddLayer("Eyes"); }, "/layers/1/states: a layer needs at least one state"},
-        {"broken clip", [](auto& c) {
+        {"broken clip",
+         [](auto& c) {
              auto clip = std::make_shared<AnimationClip>("Twitch", 1.0f, false);
              clip->curves.push_back({"", {{2.0f, {}}}, {}, {}, {}});
              c.BaseLayer().states[1].clip = clip;

@@ -299,7 +299,7 @@ TEST_F(AnimatorTest, ClipPosesNamedChildAtStateTime) {
         float fraction;  // expected place in the clip
     };
     const Case cases[] = {
-        {false, 4, 0.5f},   // mid-way
+        {false, 4, 0.5f},  // mid-way
         {true, 4, 0.5f},
         {true, 10, 0.25f},  // 1.25 s wraps to 0.25
         {false, 10, 1.0f},  // clamped at the end pose

@@ -69,7 +69,7 @@ TEST(PcmCapture, KeepsTheNewestFramesInOrder) {
     EXPECT_EQ(capture.At(next - 11, 0), 0.0f);  // dropped
     EXPECT_EQ(capture.At(next, 0), 0.0f);       // not yet written
     std::vector<float> part;
-    capture.CopyFrames(next - 3, 10, part);     // clipped at the end
+    capture.CopyFrames(next - 3, 10, part);  // clipped at the end
     EXPECT_EQ(part, Ramp(next - 3, 3, 2));
 }
 
@@ -97,12 +97,12 @@ TEST(WavWriter, WritesSixteenBitPcmAndClipsOverload) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(Read32(bytes, 4), 36u + 12u);
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(Read16(bytes, 20), 1);          // PCM
-    EXPECT_EQ(Read16(bytes, 22), 2);          // channels
-    EXPECT_EQ(Read32(bytes, 24), 22050u);     // rate
-    EXPECT_EQ(Read32(bytes, 28), 22050u * 4); // bytes per second
-    EXPECT_EQ(Read16(bytes, 32), 4);          // block align
-    EXPECT_EQ(Read16(bytes, 34), 16);         // bits
+    EXPECT_EQ(Read16(bytes, 20), 1);           // PCM
+    EXPECT_EQ(Read16(bytes, 22), 2);           // channels
+    EXPECT_EQ(Read32(bytes, 24), 22050u);      // rate
+    EXPECT_EQ(Read32(bytes, 28), 22050u * 4);  // bytes per second
+    EXPECT_EQ(Read16(bytes, 32), 4);           // block align
+    EXPECT_EQ(Read16(bytes, 34), 16);          // bits
     EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
     EXPECT_EQ(Read32(bytes, 40), 12u);
     const std::int16_t expected[] = {0, 16384, -16384, 32767, 32767, -32767};

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "AudioTestSignals.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/audio/VoiceMixer.h"
 #include "platform/scene/Runtime.h"
 #include "platform/time/Time.h"
-#include "AudioTestSignals.h"
 
 namespace AudioTest {
 

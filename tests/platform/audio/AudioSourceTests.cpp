@@ -84,7 +84,7 @@ TEST_F(AudioSourceLife, PlayOnAwakeStartsOnStartAndOnReenable) {
     GameObject& object = GameObject::Create("radio");
     auto& source = object.AddComponent<AudioSource>();
     source.clip = Constant("song", 1.0, 0.5f);
-    EXPECT_TRUE(source.playOnAwake);  // the default
+    EXPECT_TRUE(source.playOnAwake);   // the default
     EXPECT_FALSE(source.isPlaying());  // not before its start
     Frames(1);
     EXPECT_TRUE(source.isPlaying());

@@ -44,7 +44,8 @@ inline std::shared_ptr<const Platform::AudioClip> Saw(std::string name, int fram
 inline std::vector<float> Channel(std::span<const float> interleaved, int channels, int channel) {
     std::vector<float> out;
     const auto stride = static_cast<std::size_t>(channels);
-    for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += stride) out.push_back(interleaved[i]);
+    for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += stride)
+        out.push_back(interleaved[i]);
     return out;
 }
 

@@ -121,8 +121,8 @@ TEST_F(AudioMixing, OverlappingOneShotsAddAndPlayDoesNotCutThem) {
     Frames(40);
     const std::vector<float> mixed = Mixed();
     EXPECT_FLOAT_EQ(mixed[100], 0.6f);
-    EXPECT_FLOAT_EQ(mixed[FrameSamples + 100], 0.95f);       // three shots and the bed
-    EXPECT_FLOAT_EQ(mixed[22050 + 100], 0.35f);              // the first two ended, the third goes on
+    EXPECT_FLOAT_EQ(mixed[FrameSamples + 100], 0.95f);  // three shots and the bed
+    EXPECT_FLOAT_EQ(mixed[22050 + 100], 0.35f);         // the first two ended, the third goes on
     EXPECT_FLOAT_EQ(mixed[22050 + FrameSamples + 100], 0.05f);
     EXPECT_EQ(source.OneShotCount(), 0);
     EXPECT_TRUE(source.isPlaying());

@@ -18,7 +18,7 @@ using Json = nlohmann::json;
 
 struct Edit {
     const char* file;
-    const char* pointer;            // JSON pointer into the file
+    const char* pointer;               // JSON pointer into the file
     std::optional<const char*> value;  // JSON text; none removes the value
 };
 
@@ -95,7 +95,8 @@ const std::vector<BrokenCase>& Cases() {
         {"dangling reference inside a template",
          {{"templates/hands/hand0.json", "/behaviours/1", R"({"type": "Fixture.HeadUc", "speed": 1,
              "tunes": [{"tune": "beep"}], "eye": {"ref": "Hand0/Thumb"}})"}},
-         "templates/hands/hand0.json:/behaviours/1/eye: dangling reference: no object \"Hand0/Thumb\" in this template"},
+         "templates/hands/hand0.json:/behaviours/1/eye: dangling reference: no object \"Hand0/Thumb\" in this "
+         "template"},
         {"dangling template reference",
          {{"scenes/clinic.json", "/objects/0/behaviours/0/spare", R"({"template": "hands/hand9"})"}},
          "scenes/clinic.json:/objects/0/behaviours/0/spare: dangling reference: no template \"hands/hand9\""},
@@ -119,7 +120,8 @@ const std::vector<BrokenCase>& Cases() {
          {{"scenes/clinic.json", "/objects/0/behaviours/0/hand", R"({"ref": "Table/Lamp"})"}},
          "scenes/clinic.json:/objects/0/behaviours/0/hand: wrong component type: \"Table/Lamp\" has no Fixture.HandUc"},
         {"reference naming a component of another type",
-         {{"scenes/clinic.json", "/objects/0/behaviours/0/hand", R"({"ref": "Table/Tray", "component": "MeshRenderer"})"}},
+         {{"scenes/clinic.json", "/objects/0/behaviours/0/hand",
+           R"({"ref": "Table/Tray", "component": "MeshRenderer"})"}},
          "scenes/clinic.json:/objects/0/behaviours/0/hand: wrong component type: expected a Fixture.HandUc, not "
          "MeshRenderer"},
         {"list below its limit",
@@ -224,9 +226,9 @@ TEST_F(ContentFaultTest, OneLoadCollectsEveryFault) {
           "assets/patients.json:/fields/patients/0/trayHands/0: template \"patient\" has no Fixture.HandUc",
           "build.json:/scenes/1/index: build index 0 is listed twice"})
         EXPECT_TRUE(faults.count(expected)) << expected;
-    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
-                            [](const std::string& m) { return m.starts_with("tunes/boop.json:1:12: malformed JSON"); }))
-        << ::testing::PrintToString(library.Faults());
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const std::string& m) {
+        return m.starts_with("tunes/boop.json:1:12: malformed JSON");
+    })) << ::testing::PrintToString(library.Faults());
 }
 
 TEST_F(ContentFaultTest, ObjectsNestedTooDeeplyAreRefused) {

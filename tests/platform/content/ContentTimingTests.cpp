@@ -28,7 +28,8 @@ Json LargeTemplate(int t) {
             limbJson["children"].push_back(
                 {{"name", "Leaf" + std::to_string(c)},
                  {"rotation", {0, c * 10, 0}},
-                 {"behaviours", {{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"materials", {{{"material", "skin"}}}}}}}});
+                 {"behaviours",
+                  {{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"materials", {{{"material", "skin"}}}}}}}});
         limbJson["behaviours"] = {{{"type", "Fixture.HeadUc"},
                                    {"speed", 1.5},
                                    {"jaw", {{"ref", rootName + "/" + limb + "/Leaf0"}}},

@@ -61,7 +61,8 @@ TEST_F(EngineTypesTest, PhysicsComponentsAndJointReferences) {
             {"type": "Rigidbody", "useGravity": false, "drag": 0.5},
             {"type": "BoxCollider", "size": [1, 2, 3], "center": [0, 0.5, 0], "isTrigger": true},
             {"type": "FixedJoint", "connectedBody": {"ref": "Body"}, "breakForce": 100}]}
-    ])"), "Hand");
+    ])"),
+                            "Hand");
     const auto* box = hand.GetComponent<Platform::BoxCollider>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->size(), glm::vec3(1, 2, 3));
@@ -174,7 +175,8 @@ TEST_F(EngineTypesTest, ControllerAndClipProblemsPointIntoTheirFiles) {
     EXPECT_FALSE(library.Load(files));
     ASSERT_EQ(library.Faults().size(), 2u) << ::testing::PrintToString(library.Faults());
     EXPECT_EQ(library.Faults()[0].rfind("clips/swing.json:/curves/0/euler/1", 0), 0u) << library.Faults()[0];
-    EXPECT_EQ(library.Faults()[1], "controllers/hammer.json:/layers/0/transitions/1/to: no state \"Idel\" in this layer");
+    EXPECT_EQ(library.Faults()[1],
+              "controllers/hammer.json:/layers/0/transitions/1/to: no state \"Idel\" in this layer");
 }
 #endif
 

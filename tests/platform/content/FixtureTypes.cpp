@@ -33,15 +33,22 @@ void RegisterFixtureTypes(Platform::Content::TypeRegistry& registry) {
         .OwnChildCountAbove(3);
     registry.Struct<PatientStruct>("Fixture.PatientStruct")
         .Field("name", &PatientStruct::name)
-        .Field("prefab", &PatientStruct::prefab).Required()
-        .Field("trayHands", &PatientStruct::trayHands).EachCarries<HandUc>().EachIndexWithin<HandUc>("handId", "hands")
+        .Field("prefab", &PatientStruct::prefab)
+        .Required()
+        .Field("trayHands", &PatientStruct::trayHands)
+        .EachCarries<HandUc>()
+        .EachIndexWithin<HandUc>("handId", "hands")
         .Field("hands", &PatientStruct::hands);
     registry.Asset<PatientData>("Fixture.PatientData")
         .Field("title", &PatientData::title)
-        .Field("patients", &PatientData::patients).AtLeast(2)
-        .Field("firstPatient", &PatientData::firstPatient).IndexWithin("patients");
+        .Field("patients", &PatientData::patients)
+        .AtLeast(2)
+        .Field("firstPatient", &PatientData::firstPatient)
+        .IndexWithin("patients");
     registry.Behaviour<HeadUc>("Fixture.HeadUc")
-        .Field("speed", &HeadUc::speed).Required().Range(0.0, 10.0)
+        .Field("speed", &HeadUc::speed)
+        .Required()
+        .Range(0.0, 10.0)
         .Field("count", &HeadUc::count)
         .Field("label", &HeadUc::label)
         .Field("mood", &HeadUc::mood)
@@ -52,11 +59,13 @@ void RegisterFixtureTypes(Platform::Content::TypeRegistry& registry) {
         .Field("jaw", &HeadUc::jaw)
         .Field("eye", &HeadUc::eye)
         .Field("hand", &HeadUc::hand)
-        .Field("teethRoot", &HeadUc::teethRoot).ChildCountAbove(3)
+        .Field("teethRoot", &HeadUc::teethRoot)
+        .ChildCountAbove(3)
         .Field("points", &HeadUc::points)
         .Field("spare", &HeadUc::spare)
         .Field("data", &HeadUc::data)
-        .Field("tunes", &HeadUc::tunes).NonEmpty();
+        .Field("tunes", &HeadUc::tunes)
+        .NonEmpty();
 }
 
 }  // namespace Fixture

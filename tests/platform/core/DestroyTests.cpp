@@ -24,8 +24,8 @@ TEST_F(Destroying, ObjectReadsAliveDuringItsFrameAndEveryRefReadsNoneAfter) {
     const Ref<Probe> probes[] = {AddProbe(victim, "victim", countDestroy), AddProbe(child, "child", countDestroy)};
     auto aliveCount = [&] {
         int alive = 0;
-        for (int i = 0; i < 2; ++i) alive += (refs[i].Get() != nullptr) + (transforms[i].Get() != nullptr) +
-                                             (probes[i].Get() != nullptr);
+        for (int i = 0; i < 2; ++i)
+            alive += (refs[i].Get() != nullptr) + (transforms[i].Get() != nullptr) + (probes[i].Get() != nullptr);
         return alive;
     };
 
@@ -73,7 +73,8 @@ TEST_F(Destroying, OnDestroyRunsOnceHoweverOftenDestroyIsAsked) {
     GameObject& child = GameObject::Create("child");
     child.transform().SetParent(&parent.transform());
     GameObject& owner = GameObject::Create("owner");
-    AddProbe(twice, "twice", [](Probe& p) { p.onDestroy = [](Probe& self) { GameObject::Destroy(self.gameObject()); }; });
+    AddProbe(twice, "twice",
+             [](Probe& p) { p.onDestroy = [](Probe& self) { GameObject::Destroy(self.gameObject()); }; });
     AddProbe(parent, "parent");
     AddProbe(child, "child");
     Probe& component = AddProbe(owner, "component");

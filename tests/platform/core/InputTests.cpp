@@ -26,7 +26,7 @@ TEST_F(Pointer, DownAndUpLastOneFrameWhileHeldFollowsTheSample) {
         runtime.input().SetSample({pressed, {12.0f, 34.0f}});
         Frames(1);
     }
-    const std::vector<Seen> expected{{false, false, false}, {true, true, false}, {false, true, false},
+    const std::vector<Seen> expected{{false, false, false}, {true, true, false},   {false, true, false},
                                      {false, false, true},  {false, false, false}, {true, true, false},
                                      {false, false, true}};
     EXPECT_EQ(seen, expected);

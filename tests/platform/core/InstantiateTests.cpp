@@ -30,8 +30,8 @@ public:
     void Awake() override {
         ++awakes;
         const Transform* holderChild = transform().Find("partHolder");
-        awakeSawCopy = self.Get() == &gameObject() && socket.Get() == transform().Find("socket") &&
-                       holderChild && part.Get() == holderChild->gameObject().GetComponent<Part>();
+        awakeSawCopy = self.Get() == &gameObject() && socket.Get() == transform().Find("socket") && holderChild &&
+                       part.Get() == holderChild->gameObject().GetComponent<Part>();
         awakePosition = transform().Position();
     }
     void Update() override { ++updates; }

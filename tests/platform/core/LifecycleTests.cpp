@@ -35,8 +35,8 @@ TEST_F(Lifecycle, HooksRunAwakeEnableStartThenFixedAndUpdateInCreationOrder) {
 
     journal.clear();
     runtime.Frame(0.05f);
-    EXPECT_EQ(journal, (Journal{"a.FixedUpdate", "b.FixedUpdate", "a.FixedUpdate", "b.FixedUpdate",
-                                "a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update"}));
+    EXPECT_EQ(journal, (Journal{"a.FixedUpdate", "b.FixedUpdate", "a.FixedUpdate", "b.FixedUpdate", "a.FixedUpdate",
+                                "b.FixedUpdate", "a.Update", "b.Update"}));
 }
 
 // Journals every module hook, with what input reads at the HUD step.
@@ -74,9 +74,9 @@ TEST_F(Lifecycle, FrameRunsItsStepsInTheContractOrder) {
     runtime.input().SetSample({true, {10.0f, 20.0f}});
     runtime.Frame(0.02f);
     // The doomed object reads alive until the end of the frame, but its hooks stop at once.
-    const Journal expected{"Hud(down)", "p.FixedUpdate", "FixedStep", "p.Update", "routine", "LateFrame",
-                           "Render", "doomed.OnDisable", "doomed.OnDestroy", "p.OnDisable", "p.OnDestroy",
-                           "scene built", "EndFrame"};
+    const Journal expected{"Hud(down)",   "p.FixedUpdate", "FixedStep",        "p.Update",         "routine",
+                           "LateFrame",   "Render",        "doomed.OnDisable", "doomed.OnDestroy", "p.OnDisable",
+                           "p.OnDestroy", "scene built",   "EndFrame"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -217,8 +217,7 @@ TEST_P(ThrowingHook, IsLoggedWithItsMessageAndTheNextBehaviourStillRuns) {
     EXPECT_EQ(next.fixedUpdates, 2);  // the first frame's step came before Start
 }
 
-INSTANTIATE_TEST_SUITE_P(Hooks, ThrowingHook,
-                         ::testing::Values("Awake", "OnEnable", "Start", "Update", "FixedUpdate"));
+INSTANTIATE_TEST_SUITE_P(Hooks, ThrowingHook, ::testing::Values("Awake", "OnEnable", "Start", "Update", "FixedUpdate"));
 
 }  // namespace
 }  // namespace CoreTest

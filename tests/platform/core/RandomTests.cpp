@@ -48,8 +48,8 @@ TEST_P(RandomIntRange, StaysInMinInclusiveMaxExclusive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRange,
-                         ::testing::Values(IntRange{0, 1}, IntRange{0, 3}, IntRange{-5, 2},
-                                           IntRange{INT_MIN, INT_MAX}, IntRange{INT_MAX - 2, INT_MAX}));
+                         ::testing::Values(IntRange{0, 1}, IntRange{0, 3}, IntRange{-5, 2}, IntRange{INT_MIN, INT_MAX},
+                                           IntRange{INT_MAX - 2, INT_MAX}));
 
 TEST(Random, IntDrawsAreUniformAndEmptyRangesGiveTheMinimum) {
     Random::Seed(11);

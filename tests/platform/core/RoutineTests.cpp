@@ -169,10 +169,8 @@ TEST_P(RoutineEnd, RoutineEndsAndItsFrameIsFreedWhenItsBehaviourIsDestroyed) {
     owner.StartRoutine("r", Guarded(&freed, &count));
     const std::size_t running = runtime.Routines().Count();
     Frames(1);
-    if (GetParam().destroyObject)
-        GameObject::Destroy(owner.gameObject());
-    else
-        GameObject::Destroy(owner);
+    if (GetParam().destroyObject) GameObject::Destroy(owner.gameObject());
+    else GameObject::Destroy(owner);
     Frames(1);
     EXPECT_TRUE(freed);
     EXPECT_EQ(runtime.Routines().Count(), running - 1);
@@ -181,8 +179,7 @@ TEST_P(RoutineEnd, RoutineEndsAndItsFrameIsFreedWhenItsBehaviourIsDestroyed) {
     EXPECT_EQ(count, atDestroy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Destroys, RoutineEnd,
-                         ::testing::Values(EndCase{"object", true}, EndCase{"behaviour", false}),
+INSTANTIATE_TEST_SUITE_P(Destroys, RoutineEnd, ::testing::Values(EndCase{"object", true}, EndCase{"behaviour", false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Routines, FailureIsLoggedAndOtherRoutinesGoOn) {

@@ -40,14 +40,13 @@ TEST_P(EulerAxes, AnglesApplyZThenXThenY) {
     ExpectNear(t.Up(), GetParam().up);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Turns, EulerAxes,
-    ::testing::Values(AxesCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-                      AxesCase{{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                      AxesCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
-                      // X then Z would give right = +Y; Z then X gives +Z.
-                      AxesCase{{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
-                      AxesCase{{90, 90, 90}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(Turns, EulerAxes,
+                         ::testing::Values(AxesCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                           AxesCase{{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                           AxesCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+                                           // X then Z would give right = +Y; Z then X gives +Z.
+                                           AxesCase{{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
+                                           AxesCase{{90, 90, 90}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}}));
 
 struct ReadBackCase {
     glm::vec3 set, read;

@@ -138,8 +138,8 @@ TEST_F(EcsFilterChangesDuringLoop, DestroyedEntitiesAreNotVisited) {
     for (auto [entity, part] : world.Filter<Part>()) {
         visited.push_back(part.Id);
         if (part.Id == 1) {
-            world.Destroy(entity);  // the current one
-            world.Destroy(e[3]);    // one still ahead
+            world.Destroy(entity);     // the current one
+            world.Destroy(e[3]);       // one still ahead
             world.Remove<Part>(e[0]);  // one behind
             EXPECT_EQ(part.Id, 1) << "records do not move while the loop runs";
         }

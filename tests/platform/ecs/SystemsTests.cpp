@@ -26,8 +26,7 @@ using ErrorCapture = TestSupport::LogCapture;  // the error lines logged while i
 // Writes "<name>.<step>" to a shared journal.
 class Recorder : public System {
 public:
-    Recorder(std::vector<std::string>& journal, std::string name)
-        : _journal(journal), _name(std::move(name)) {}
+    Recorder(std::vector<std::string>& journal, std::string name) : _journal(journal), _name(std::move(name)) {}
     void Init() override { _journal.push_back(_name + ".Init"); }
     void Run() override { _journal.push_back(_name + ".Run"); }
     void Teardown() override { _journal.push_back(_name + ".Teardown"); }
@@ -54,11 +53,8 @@ TEST(EcsSystemsOrder, InitOnceThenRunEveryFrameInRegistrationOrder) {
         systems.Destroy();
         systems.Run();  // nothing left to run
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{
-                           "b.Init", "a.Init", "c.Init",
-                           "b.Run", "a.Run", "c.Run",
-                           "b.Run", "a.Run", "c.Run",
-                           "b.Teardown", "a.Teardown", "c.Teardown"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.Init", "a.Init", "c.Init", "b.Run", "a.Run", "c.Run", "b.Run",
+                                                 "a.Run", "c.Run", "b.Teardown", "a.Teardown", "c.Teardown"}));
 }
 
 TEST(EcsSystemsOrder, LaterSystemSeesEarlierWorkInTheSameFrame) {
@@ -67,6 +63,7 @@ TEST(EcsSystemsOrder, LaterSystemSeesEarlierWorkInTheSameFrame) {
         void Run() override {
             if (++_frame == 2) GetWorld().Add<CompletedEvent>(GetWorld().NewEntity());
         }
+
     private:
         int _frame = 0;
     };
@@ -75,6 +72,7 @@ TEST(EcsSystemsOrder, LaterSystemSeesEarlierWorkInTheSameFrame) {
         explicit Watcher(std::vector<bool>& seen) : _seen(seen) {}
         void Init() override { _completed = GetWorld().Filter<CompletedEvent>(); }
         void Run() override { _seen.push_back(!_completed.IsEmpty()); }
+
     private:
         std::vector<bool>& _seen;
         Filter<CompletedEvent> _completed;

@@ -25,12 +25,8 @@ TEST_P(PhysicsResting, DroppedBodyLandsOnTheFloorAndComesToRest) {
     GameObject& dropped = Object("dropped", {0.3f, 3.0f, -0.2f});
     dropped.transform().SetLocalScale(glm::vec3(c.scale));
     switch (c.shape) {
-        case ColliderShape::Box:
-            AddBox(dropped);
-            break;
-        case ColliderShape::Sphere:
-            dropped.AddComponent<SphereCollider>().SetRadius(0.5f);
-            break;
+        case ColliderShape::Box: AddBox(dropped); break;
+        case ColliderShape::Sphere: dropped.AddComponent<SphereCollider>().SetRadius(0.5f); break;
         case ColliderShape::Capsule: {
             auto& capsule = dropped.AddComponent<CapsuleCollider>();
             capsule.SetRadius(0.5f);

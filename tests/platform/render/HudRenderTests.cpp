@@ -73,7 +73,7 @@ TEST_F(HudRender, FilledImagesShowTheirFillAmount) {
     struct Case {
         FillMethod Method;
         int Origin;
-        glm::vec2 Shown;   // fractions of the rectangle
+        glm::vec2 Shown;  // fractions of the rectangle
         glm::vec2 Hidden;
     } cases[] = {
         {FillMethod::Horizontal, 0, {0.2f, 0.5f}, {0.8f, 0.5f}},
@@ -113,7 +113,7 @@ TEST_F(HudRender, PixelSpritesAreDrawnUpright) {
         for (int x = 0; x < size; ++x) {
             const bool top = y < size / 2;  // rows from the top
             picture->insert(picture->end(), {static_cast<std::uint8_t>(top ? 255 : 0), 0,
-                                           static_cast<std::uint8_t>(top ? 0 : 255), 255});
+                                             static_cast<std::uint8_t>(top ? 0 : 255), 255});
         }
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "flag";
@@ -153,8 +153,9 @@ TEST_F(HudRender, ManyNewShapesInOneFrameAllDraw) {
     std::vector<Image*> discs;
     for (int i = 0; i < 40; ++i) {
         const float size = 100.0f + 8.0f * static_cast<float>(i);  // every one a new pixel size
-        Image& disc = MakeImage(canvas, {10.0f + 270.0f * static_cast<float>(i % 4), 10.0f + 190.0f * static_cast<float>(i / 4)},
-                                {size * 0.5f, size * 0.5f}, {1, 1, 1, 1});
+        Image& disc =
+            MakeImage(canvas, {10.0f + 270.0f * static_cast<float>(i % 4), 10.0f + 190.0f * static_cast<float>(i / 4)},
+                      {size * 0.5f, size * 0.5f}, {1, 1, 1, 1});
         disc.sprite = Sprite::Solid("ring", {0, 0, 1, 1});
         discs.push_back(&disc);
     }
@@ -164,7 +165,7 @@ TEST_F(HudRender, ManyNewShapesInOneFrameAllDraw) {
         for (Image* disc : discs) {
             const Rect rect = OnScreen(*disc);
             EXPECT_TRUE(IsBlack(At(rect.Center()))) << "frame " << frame;  // a ring's hole
-            int ring = 0;  // the brightest blue across the ring's band
+            int ring = 0;                                                  // the brightest blue across the ring's band
             for (float x = rect.Center().x + rect.Width() * 0.3f; x < rect.Max.x; x += 1.0f)
                 ring = std::max(ring, At(glm::vec2(x, rect.Center().y)).B);
             EXPECT_GT(ring, 150) << "frame " << frame;
@@ -206,7 +207,8 @@ TEST_F(HudRender, TextIsDrawnInsideItsRectangleAsAligned) {
     auto inkIn = [&](const Rect& rect, float from, float to) {
         int ink = 0;
         for (int y = static_cast<int>(rect.Min.y); y < static_cast<int>(rect.Max.y); ++y)
-            for (int x = static_cast<int>(rect.Min.x + rect.Width() * from); x < static_cast<int>(rect.Min.x + rect.Width() * to); ++x)
+            for (int x = static_cast<int>(rect.Min.x + rect.Width() * from);
+                 x < static_cast<int>(rect.Min.x + rect.Width() * to); ++x)
                 if (Brightness(At(x, y)) > 500) ++ink;
         return ink;
     };

@@ -15,8 +15,8 @@ TEST(PointerQueue, ChangesWithinOneFrameEachGetAFrame) {
     queue.Release({12, 22});
     queue.Press({30, 40});
     queue.Release({31, 41});
-    const PointerSample expected[] = {{true, {10, 20}}, {false, {12, 22}}, {true, {30, 40}}, {false, {31, 41}},
-                                      {false, {31, 41}}};
+    const PointerSample expected[] = {
+        {true, {10, 20}}, {false, {12, 22}}, {true, {30, 40}}, {false, {31, 41}}, {false, {31, 41}}};
     for (const PointerSample& e : expected) {
         const PointerSample s = queue.Next();
         EXPECT_EQ(s.Pressed, e.Pressed);

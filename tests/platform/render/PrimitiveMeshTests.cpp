@@ -58,8 +58,10 @@ TEST(PrimitiveMeshes, SizesNormalsAndWinding) {
 }
 
 TEST(PrimitiveMeshes, SheetsFaceTheirSide) {
-    for (const MeshVertex& v : BuildPrimitiveMesh(PrimitiveMesh::Plane).Vertices) EXPECT_EQ(v.Normal, glm::vec3(0, 1, 0));
-    for (const MeshVertex& v : BuildPrimitiveMesh(PrimitiveMesh::Quad).Vertices) EXPECT_EQ(v.Normal, glm::vec3(0, 0, -1));
+    for (const MeshVertex& v : BuildPrimitiveMesh(PrimitiveMesh::Plane).Vertices)
+        EXPECT_EQ(v.Normal, glm::vec3(0, 1, 0));
+    for (const MeshVertex& v : BuildPrimitiveMesh(PrimitiveMesh::Quad).Vertices)
+        EXPECT_EQ(v.Normal, glm::vec3(0, 0, -1));
 }
 
 }  // namespace

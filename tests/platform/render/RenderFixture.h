@@ -73,7 +73,8 @@ protected:
     // A pixel in screen points: from the bottom left.
     Rgb At(int x, int y) const {
         const std::size_t row = static_cast<std::size_t>(frameHeight - 1 - y);
-        const std::uint8_t* p = pixels.data() + (row * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(x)) * 4;
+        const std::uint8_t* p =
+            pixels.data() + (row * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(x)) * 4;
         return {p[0], p[1], p[2]};
     }
     Rgb At(glm::vec2 point) const { return At(static_cast<int>(point.x), static_cast<int>(point.y)); }
@@ -95,8 +96,8 @@ protected:
         object.transform().LookAt(travelling);  // from the origin: +Z along the light
         return light;
     }
-    MeshRenderer& MakeMesh(PrimitiveMesh mesh, glm::vec3 position, glm::vec4 color, const std::string& shader = "Standard",
-                           glm::vec3 scale = glm::vec3(1.0f)) {
+    MeshRenderer& MakeMesh(PrimitiveMesh mesh, glm::vec3 position, glm::vec4 color,
+                           const std::string& shader = "Standard", glm::vec3 scale = glm::vec3(1.0f)) {
         GameObject& object = GameObject::Create("Mesh");
         object.transform().SetPosition(position);
         object.transform().SetLocalScale(scale);

@@ -18,7 +18,8 @@ TEST_F(SceneRender, FrameIsNotBlank) {
     ASSERT_EQ(frameWidth, Width);
     ASSERT_EQ(frameHeight, Height);
     std::set<int> colours;
-    for (std::size_t i = 0; i < pixels.size(); i += 4) colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
     EXPECT_GT(colours.size(), 100u) << "a lit sphere on a floor has many shades";
     EXPECT_EQ(renderer->Stats().MeshesDrawn, 2);
 }

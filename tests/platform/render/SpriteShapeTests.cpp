@@ -39,7 +39,7 @@ TEST(SpriteShape, NamesPickShapes) {
         {"money_icon", SpriteShape::Coin},
         {"x", SpriteShape::Cross},
         {"box", SpriteShape::Panel},
-        {"xylophone", SpriteShape::Rectangle},  // "x" must be the whole word
+        {"xylophone", SpriteShape::Rectangle},   // "x" must be the whole word
         {"background", SpriteShape::Rectangle},  // no "round" hidden in it
         {"round", SpriteShape::Disc},
         {"", SpriteShape::Rectangle},

@@ -38,7 +38,8 @@ protected:
     std::vector<PlacedGlyph> Place(std::string_view text, Rect rect, TextAlignment alignment, float size = 20.0f,
                                    int* lines = nullptr) {
         std::vector<PlacedGlyph> out;
-        const int count = TextLayout::Place(Face(), text, size, rect, alignment, [&](const PlacedGlyph& g) { out.push_back(g); });
+        const int count =
+            TextLayout::Place(Face(), text, size, rect, alignment, [&](const PlacedGlyph& g) { out.push_back(g); });
         if (lines) *lines = count;
         return out;
     }
@@ -53,8 +54,8 @@ TEST_F(TextLayoutTest, WrapsAtSpacesToTheWidth) {
     const float width = wordWidth * 2.0f + Face().Glyph(' ').Advance * size * 1.5f;
     EXPECT_EQ(TextLayout::CountLines(Face(), "word word word word word", size, width), 3);
     const TextLayout::Line first = TextLayout::NextLine(Face(), "word word word", 0, size, width);
-    EXPECT_EQ(first.End, 9u);   // "word word", no trailing space
-    EXPECT_EQ(first.Next, 10u); // the next line starts at the third word
+    EXPECT_EQ(first.End, 9u);    // "word word", no trailing space
+    EXPECT_EQ(first.Next, 10u);  // the next line starts at the third word
     EXPECT_LE(first.Width, width);
     // A word wider than the box runs over rather than being cut.
     EXPECT_EQ(TextLayout::CountLines(Face(), "extraordinarily", size, wordWidth), 1);

@@ -216,8 +216,7 @@ const BrokenCase BrokenCases[] = {
          WriteFile(file.string() + "-wal", "wal bytes that belong to it");
          WriteFile(file.string() + "-shm", "shm bytes");
      }},
-    {"HeaderOnly",
-     [](const fs::path& file) { WriteFile(file, std::string("SQLite format 3\0", 16)); }},
+    {"HeaderOnly", [](const fs::path& file) { WriteFile(file, std::string("SQLite format 3\0", 16)); }},
     {"MagicOverwritten",
      [](const fs::path& file) {
          std::string bytes = ValidStoreBytes(file);
@@ -259,9 +258,8 @@ const BrokenCase BrokenCases[] = {
      }},
     {"WrongTableLayout",
      [](const fs::path& file) {
-         RawSql(file,
-                "CREATE TABLE prefs(key TEXT, value TEXT); PRAGMA application_id = 1514361684;"
-                "PRAGMA user_version = 1;");
+         RawSql(file, "CREATE TABLE prefs(key TEXT, value TEXT); PRAGMA application_id = 1514361684;"
+                      "PRAGMA user_version = 1;");
      }},
     {"UnknownVersion",
      [](const fs::path& file) {

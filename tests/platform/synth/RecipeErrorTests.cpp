@@ -38,7 +38,8 @@ TEST(RecipeErrors, SoundRecipesNameTheBrokenField) {
         {R"({"length": -1, "layers": []})", "/length", "from 0.01"},
         {R"({"length": 1, "layers": []})", "/layers", "at least one layer"},
         {R"({"length": 1, "lenght": 2, "layers": []})", "/lenght", "unknown field"},
-        {R"({"length": 1, "layers": [{"source": "organ", "pitch": 200}]})", "/layers/0/source", "one of sine, triangle"},
+        {R"({"length": 1, "layers": [{"source": "organ", "pitch": 200}]})", "/layers/0/source",
+         "one of sine, triangle"},
         {R"({"length": 1, "layers": [{"source": "sine"}]})", "/layers/0", "missing field \"pitch\""},
         {R"({"length": 1, "layers": [{"source": "sine", "pitch": "H4"}]})", "/layers/0/pitch", "note name"},
         {R"({"length": 1, "layers": [{"source": "sine", "pitch": {"from": 100, "to": -5, "shape": "exp"}}]})",
@@ -79,7 +80,8 @@ TEST(RecipeErrors, PictureRecipesNameTheBrokenField) {
          "/shapes/0/shapes/0/size", "positive width"},
         {R"({"size": [10, 10], "shapes": [{"type": "path", "d": "M 1 1 L 5 5 X 3", "fill": "#fff"}]})", "/shapes/0/d",
          "unknown path command 'X'"},
-        {R"({"size": [10, 10], "shapes": [{"type": "path", "d": "L 1 1", "fill": "#fff"}]})", "/shapes/0/d", "starts with M"},
+        {R"({"size": [10, 10], "shapes": [{"type": "path", "d": "L 1 1", "fill": "#fff"}]})", "/shapes/0/d",
+         "starts with M"},
         {R"({"size": [10, 10], "shapes": [{"type": "arc", "center": [5, 5], "radius": 3, "width": 1, "from": 90, "to": 10, "fill": "#fff"}]})",
          "/shapes/0/to", "degrees past"},
         {R"({"size": [10, 10], "shapes": [{"type": "rect", "min": [1, 1], "max": [5, 5], "radius": 9, "fill": "#fff"}]})",
@@ -95,9 +97,7 @@ TEST(RecipeErrors, PictureRecipesNameTheBrokenField) {
 TEST(RecipeErrors, FilesNameThemselvesAndTheirFolder) {
     const auto dir = std::filesystem::temp_directory_path() / "zc-synth-errors" / "sounds";
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "typo.json") << R"({"length": 1, "layers": [{"source": "sine", "pitch": 100,}]})";
-    }
+    { std::ofstream(dir / "typo.json") << R"({"length": 1, "layers": [{"source": "sine", "pitch": 100,}]})"; }
     try {
         Platform::LoadSoundRecipe(dir / "typo.json");
         FAIL() << "no error";

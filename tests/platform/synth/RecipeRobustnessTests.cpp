@@ -14,7 +14,8 @@ namespace {
 
 using namespace SynthTest;
 
-void Leaves(const nlohmann::json& value, const nlohmann::json::json_pointer& at, std::vector<nlohmann::json::json_pointer>& out) {
+void Leaves(const nlohmann::json& value, const nlohmann::json::json_pointer& at,
+            std::vector<nlohmann::json::json_pointer>& out) {
     out.push_back(at);
     if (value.is_object())
         for (auto it = value.begin(); it != value.end(); ++it) Leaves(it.value(), at / it.key(), out);
@@ -23,8 +24,17 @@ void Leaves(const nlohmann::json& value, const nlohmann::json::json_pointer& at,
 }
 
 // Replacement values that break a field in a different way each.
-const nlohmann::json Replacements[] = {0, -1, 1e7, 0.5, "", "A4", nullptr, true, nlohmann::json::array(),
-                                       nlohmann::json::object(), nlohmann::json::array({1, 2})};
+const nlohmann::json Replacements[] = {0,
+                                       -1,
+                                       1e7,
+                                       0.5,
+                                       "",
+                                       "A4",
+                                       nullptr,
+                                       true,
+                                       nlohmann::json::array(),
+                                       nlohmann::json::object(),
+                                       nlohmann::json::array({1, 2})};
 
 void Mangle(const char* folder, bool sound) {
     for (const std::string& name : Platform::SynthLibrary(ContentDir()).Names(folder)) {
@@ -47,7 +57,8 @@ void Mangle(const char* folder, bool sound) {
                 EXPECT_EQ(e.file(), name + ".json");
                 EXPECT_FALSE(e.rule().empty());
             } catch (const std::exception& e) {
-                ADD_FAILURE() << name << " with " << at[i].to_string() << " = " << changed[at[i]].dump() << ": " << e.what();
+                ADD_FAILURE() << name << " with " << at[i].to_string() << " = " << changed[at[i]].dump() << ": "
+                              << e.what();
             }
         }
         EXPECT_GT(errors, 0) << name << ": no change was caught";

@@ -19,9 +19,7 @@ namespace {
 
 using namespace SynthTest;
 
-std::vector<std::string> Shipped(const char* folder) {
-    return Platform::SynthLibrary(ContentDir()).Names(folder);
-}
+std::vector<std::string> Shipped(const char* folder) { return Platform::SynthLibrary(ContentDir()).Names(folder); }
 
 nlohmann::json Recipe(const char* folder, const std::string& name) {
     std::ifstream in(ContentDir() / folder / (name + ".json"));
@@ -115,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedPicture, ::testing::ValuesIn(Shipped("p
 TEST(ShippedContent, HasEveryClipSetTheOperationsPlay) {
     struct Set {
         const char* Prefix;
-        int Min, Max;             // clips in the set
+        int Min, Max;  // clips in the set
         float MinSeconds, MaxSeconds;
         bool Loop;
     };
@@ -155,14 +153,18 @@ TEST(ShippedContent, HasEveryClipSetTheOperationsPlay) {
 TEST(ShippedContent, PortraitsAreClearlyDifferent) {
     std::vector<std::vector<std::uint8_t>> portraits;
     for (int i = 1; i <= 5; ++i)
-        portraits.push_back(*Platform::LoadPictureRecipe(ContentDir() / "pictures" / ("portrait-" + std::to_string(i) + ".json"))->pixels);
+        portraits.push_back(
+            *Platform::LoadPictureRecipe(ContentDir() / "pictures" / ("portrait-" + std::to_string(i) + ".json"))
+                 ->pixels);
     for (std::size_t a = 0; a < portraits.size(); ++a)
         for (std::size_t b = a + 1; b < portraits.size(); ++b) {
             ASSERT_EQ(portraits[a].size(), portraits[b].size());
             std::size_t differing = 0;
             for (std::size_t i = 0; i < portraits[a].size(); i += 4) {
                 int d = 0;
-                for (int k = 0; k < 3; ++k) d += std::abs(portraits[a][i + static_cast<std::size_t>(k)] - portraits[b][i + static_cast<std::size_t>(k)]);
+                for (int k = 0; k < 3; ++k)
+                    d += std::abs(portraits[a][i + static_cast<std::size_t>(k)] -
+                                  portraits[b][i + static_cast<std::size_t>(k)]);
                 differing += d > 60;
             }
             EXPECT_GT(static_cast<double>(differing) / (static_cast<double>(portraits[a].size()) / 4.0), 0.4)
@@ -173,7 +175,9 @@ TEST(ShippedContent, PortraitsAreClearlyDifferent) {
 // A zombie's grunt sits low, its scream high: their spectral centroids and
 // zero-crossing rates say so.
 TEST(ShippedContent, ScreamsSitAboveTheLowVoice) {
-    struct Measure { float Centroid = 0.0f, Crossings = 0.0f; };
+    struct Measure {
+        float Centroid = 0.0f, Crossings = 0.0f;
+    };
     Measure lowestScream{1e9f, 1e9f}, highestGrunt;
     int screams = 0, grunts = 0;
     for (const std::string& name : Shipped("sounds")) {

@@ -21,7 +21,10 @@ TEST(SoundSynth, OscillatorsSoundAtTheirPitch) {
 }
 
 TEST(SoundSynth, NoteNamesGiveEqualTemperedPitches) {
-    struct Case { const char* Note; double Hz; };
+    struct Case {
+        const char* Note;
+        double Hz;
+    };
     for (const Case& c : {Case{"A4", 440.0}, Case{"C4", 261.626}, Case{"C#4", 277.183}, Case{"Db4", 277.183},
                           Case{"A0", 27.5}, Case{"G7", 3135.96}, Case{"C-1", 8.176}})
         EXPECT_NEAR(Platform::Curve::NoteFrequency(c.Note), c.Hz, 0.01) << c.Note;
@@ -40,8 +43,9 @@ TEST(SoundSynth, PitchSweepsRise) {
 
 TEST(SoundSynth, FiltersMoveTheEnergy) {
     auto zcr = [](const char* chain) {
-        const auto s = RenderSound(std::string(R"({"length": 0.5, "seed": 4, "layers": [{"source": "noise", "envelope": "flat", "chain": [)") +
-                                   chain + "]}]}");
+        const auto s = RenderSound(
+            std::string(R"({"length": 0.5, "seed": 4, "layers": [{"source": "noise", "envelope": "flat", "chain": [)") +
+            chain + "]}]}");
         return ZeroCrossingRate(s);
     };
     const float white = zcr("");
@@ -68,12 +72,12 @@ TEST(SoundSynth, FormantsShapeAVoiceLikeItsVowel) {
     // the same voice sounds brighter or darker.
     auto centroid = [](const char* vowel) {
         return SpectralCentroid(RenderSound(std::string(R"({"length": 0.5, "layers": [{"source": "saw", "pitch": 110,
-            "envelope": "flat", "chain": [{"type": "formant", "vowel": ")") + vowel + R"("}]}]})"));
+            "envelope": "flat", "chain": [{"type": "formant", "vowel": ")") +
+                                            vowel + R"("}]}]})"));
     };
     const float u = centroid("u"), a = centroid("a"), i = centroid("i");
     EXPECT_GT(i, 1.5f * u);
     EXPECT_GT(a, 1.2f * u);
-
 }
 
 TEST(SoundSynth, EnvelopesFollowAttackDecaySustainRelease) {
@@ -82,7 +86,10 @@ TEST(SoundSynth, EnvelopesFollowAttackDecaySustainRelease) {
     env.Decay = 0.2f;
     env.Sustain = 0.5f;
     env.Release = 0.2f;
-    struct Case { float T; float Level; };
+    struct Case {
+        float T;
+        float Level;
+    };
     for (const Case& c : {Case{0.0f, 0.0f}, Case{0.05f, 0.5f}, Case{0.1f, 1.0f}, Case{0.2f, 0.75f}, Case{0.3f, 0.5f},
                           Case{0.6f, 0.5f}, Case{0.9f, 0.25f}, Case{1.0f, 0.0f}, Case{1.2f, 0.0f}, Case{-0.1f, 0.0f}})
         EXPECT_NEAR(env.At(c.T, 1.0f), c.Level, 1e-4f) << "t = " << c.T;
@@ -124,8 +131,9 @@ TEST(SoundSynth, DelaysEchoAfterTheSoundStops) {
 
 TEST(SoundSynth, NormalisesToTheAuthoredPeak) {
     for (float db : {-3.0f, -12.0f, 0.0f}) {
-        const auto s = RenderSound(R"({"length": 0.3, "peak": )" + std::to_string(db) +
-                                   R"(, "layers": [{"source": "noise", "gain": 0.01}, {"source": "saw", "pitch": 90, "gain": 3}]})");
+        const auto s = RenderSound(
+            R"({"length": 0.3, "peak": )" + std::to_string(db) +
+            R"(, "layers": [{"source": "noise", "gain": 0.01}, {"source": "saw", "pitch": 90, "gain": 3}]})");
         EXPECT_NEAR(20.0f * std::log10(Peak(s)), db, 0.01f);
     }
 }
@@ -146,7 +154,8 @@ TEST(SoundSynth, LoopsBlendTheirSeam) {
     const float step = DifferencePercentile(loop, 1, 1.0f);
     EXPECT_LE(LoopSeam(loop).Jump, step);
     EXPECT_LE(LoopSeam(loop).Bend, DifferencePercentile(loop, 2, 1.0f) * 1.5f);
-    EXPECT_GT(LoopSeam(plain).Jump, 10.0f * DifferencePercentile(plain, 1, 1.0f)) << "the fixture must click without the blend";
+    EXPECT_GT(LoopSeam(plain).Jump, 10.0f * DifferencePercentile(plain, 1, 1.0f))
+        << "the fixture must click without the blend";
     // The blend keeps the level of a steady tone (no swell or dip across it).
     EXPECT_GT(WrapDipDb(loop), -4.0f);
     EXPECT_NEAR(Rms(Window(loop, 0.0f, 0.1f)) / Rms(Window(loop, 0.3f, 0.7f)), 1.0f, 0.05f);
@@ -154,7 +163,8 @@ TEST(SoundSynth, LoopsBlendTheirSeam) {
 
 TEST(SoundSynth, SeedsMakeNoiseRepeatableAndDistinct) {
     auto render = [](int seed) {
-        return RenderSound(R"({"length": 0.2, "seed": )" + std::to_string(seed) + R"(, "layers": [{"source": "noise", "color": "pink"}]})");
+        return RenderSound(R"({"length": 0.2, "seed": )" + std::to_string(seed) +
+                           R"(, "layers": [{"source": "noise", "color": "pink"}]})");
     };
     EXPECT_TRUE(render(3) == render(3));
     EXPECT_FALSE(render(3) == render(4));
@@ -163,8 +173,9 @@ TEST(SoundSynth, SeedsMakeNoiseRepeatableAndDistinct) {
 TEST(SoundSynth, EveryNoiseColourSounds) {
     // Brown sits lowest, white highest; crackle is sparse clicks.
     auto render = [](const char* colour, const char* extra = "") {
-        return RenderSound(std::string(R"({"length": 0.5, "layers": [{"source": "noise", "envelope": "flat", "color": ")") +
-                           colour + "\"" + extra + "}]}");
+        return RenderSound(
+            std::string(R"({"length": 0.5, "layers": [{"source": "noise", "envelope": "flat", "color": ")") + colour +
+            "\"" + extra + "}]}");
     };
     const auto white = render("white"), pink = render("pink"), brown = render("brown");
     const auto crackle = render("crackle", R"(, "density": 40)");

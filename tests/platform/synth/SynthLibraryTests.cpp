@@ -30,7 +30,8 @@ protected:
         Write("sounds/teeth/knock.json", R"({"length": 0.2, "layers": [{"source": "noise"}]})");
         Write("sounds/broken.json", R"({"length": 0.1, "layers": [{"source": "sine"}]})");
         Write("sounds/notes.txt", "not a recipe");
-        Write("pictures/dot.json", R"({"size": [8, 6], "shapes": [{"type": "circle", "center": [4, 3], "radius": 2, "fill": "#fff"}]})");
+        Write("pictures/dot.json",
+              R"({"size": [8, 6], "shapes": [{"type": "circle", "center": [4, 3], "radius": 2, "fill": "#fff"}]})");
     }
     void TearDown() override { std::filesystem::remove_all(_root); }
     void Write(const std::string& file, const std::string& text) { std::ofstream(_root / file) << text; }
@@ -66,7 +67,11 @@ TEST_F(SynthLibraryTest, AnswersOnlyItsOwnFolders) {
 
 TEST_F(SynthLibraryTest, BrokenOrMissingRecipesNameTheirFile) {
     Platform::SynthLibrary library(_root);
-    struct Case { const char* Name; const char* File; const char* Rule; };
+    struct Case {
+        const char* Name;
+        const char* File;
+        const char* Rule;
+    };
     for (const Case& c : {Case{"broken", "sounds/broken.json", "missing field \"pitch\""},
                           Case{"absent", "sounds/absent.json", "cannot read"},
                           Case{"../pictures/dot", "sounds/../pictures/dot", "not a recipe name"}}) {

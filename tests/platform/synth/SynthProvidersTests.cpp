@@ -20,7 +20,8 @@ Platform::Content::ContentFiles Folder() {
     files.Set("build.json", R"({"scenes": [{"index": 0, "scene": "empty"}]})");
     files.Set("scenes/empty.json", R"({"objects": []})");
     files.Set("sounds/teeth/knock.json", R"({"length": 0.25, "layers": [{"source": "sine", "pitch": 200}]})");
-    files.Set("pictures/dot.json", R"({"size": [12, 10], "shapes": [{"type": "circle", "center": [6, 5], "radius": 4, "fill": "#fff"}]})");
+    files.Set("pictures/dot.json",
+              R"({"size": [12, 10], "shapes": [{"type": "circle", "center": [6, 5], "radius": 4, "fill": "#fff"}]})");
     return files;
 }
 
@@ -53,13 +54,16 @@ TEST(SynthProviders, ReportBrokenRecipesAsFaultsAtTheirPlace) {
     Platform::Content::ContentLibrary content(registry);
     auto files = Folder();
     files.Set("sounds/teeth/knock.json", R"({"length": 0.25, "layers": [{"source": "sine", "pitch": "loud"}]})");
-    files.Set("pictures/dot.json", R"({"size": [12, 10], "shapes": [{"type": "circle", "center": [6, 5], "fill": "#fff"}]})");
+    files.Set("pictures/dot.json",
+              R"({"size": [12, 10], "shapes": [{"type": "circle", "center": [6, 5], "fill": "#fff"}]})");
     EXPECT_FALSE(content.Load(files));
     const auto& faults = content.Faults();
     auto has = [&](const std::string& text) {
-        return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(text) != std::string::npos; });
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& f) { return f.find(text) != std::string::npos; });
     };
-    EXPECT_TRUE(has("sounds/teeth/knock.json:/layers/0/pitch: expected a note name")) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(has("sounds/teeth/knock.json:/layers/0/pitch: expected a note name"))
+        << ::testing::PrintToString(faults);
     EXPECT_TRUE(has("pictures/dot.json:/shapes/0: missing field \"radius\"")) << ::testing::PrintToString(faults);
 }
 

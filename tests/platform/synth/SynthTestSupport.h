@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <cstdint>
 #include <filesystem>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,7 +80,8 @@ inline float SpectralCentroid(std::span<const float> s) {
     const std::span<const float> part = s.subspan((s.size() - n) / 2, n);
     std::vector<std::complex<double>> a(n);
     for (std::size_t i = 0; i < n; ++i)
-        a[i] = part[i] * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1)));
+        a[i] = part[i] *
+               (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1)));
     for (std::size_t i = 1, j = 0; i < n; ++i) {  // iterative radix-2 FFT
         std::size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -127,8 +128,8 @@ inline float DifferencePercentile(std::span<const float> s, int order, float sha
 }
 
 struct Seam {
-    float Jump;   // |first - last|
-    float Bend;   // the larger second difference of the two that straddle the wrap
+    float Jump;  // |first - last|
+    float Bend;  // the larger second difference of the two that straddle the wrap
 };
 
 // Level (dB) of the 2 ms around the wrap against the 18 ms around those: a loop

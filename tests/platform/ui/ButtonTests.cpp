@@ -47,7 +47,10 @@ TEST_F(ButtonClick, FiresOnlyOnAnUpOverTheButtonItWentDownOn) {
         {"down on b, up on a", {{true, OverB}, {false, OverA}}, 0, 0},
         {"down on a, up on empty screen", {{true, OverA}, {false, Empty}}, 0, 0},
         {"down on empty screen, up on a", {{true, Empty}, {false, OverA}}, 0, 0},
-        {"down on a, off and back, up on a", {{true, OverA}, {true, Empty}, {true, OverB}, {true, OverA}, {false, OverA}}, 1, 0},
+        {"down on a, off and back, up on a",
+         {{true, OverA}, {true, Empty}, {true, OverB}, {true, OverA}, {false, OverA}},
+         1,
+         0},
         {"two taps on a", {{true, OverA}, {false, OverA}, {true, OverA}, {false, OverA}}, 2, 0},
     };
     for (const Case& c : cases) {
@@ -240,8 +243,8 @@ TEST_F(Topmost, WhatCoversAButtonDecidesWhetherItIsClicked) {
 TEST_F(Topmost, APressBubblesUpToTheButton) {
     int clicks = 0;
     Button& button = MakeButton("button", *canvas, At({100, 100}, {300, 100}), &clicks);
-    Text& label = MakeRect("label", button.gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
-                      .AddComponent<Text>();
+    Text& label =
+        MakeRect("label", button.gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}).AddComponent<Text>();
     label.raycastTarget = true;
     Image& icon = MakeImage("icon", button.gameObject(), At({10, 10}, {40, 40}));
 

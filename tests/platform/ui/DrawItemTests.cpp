@@ -15,8 +15,8 @@ TEST_F(DrawItems, ListVisibleGraphicsBackToFront) {
     runtime.input().SetScreenSize(540, 960);
     Image& background = canvas->AddComponent<Image>();
     Button& button = MakeButton("button", *canvas, At({100, 100}, {300, 100}));
-    Text& label = MakeRect("label", button.gameObject(), {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}})
-                      .AddComponent<Text>();
+    Text& label =
+        MakeRect("label", button.gameObject(), {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}}).AddComponent<Text>();
     label.fontSize = 40;
     Image& hidden = MakeImage("hidden", *canvas, At({0, 0}, {10, 10}));
     hidden.enabled = false;

@@ -33,8 +33,12 @@ TEST_F(Layouts, AnchorsPivotAndPositionPlaceARectangleInPixels) {
         {"stretched with margins", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-100, -200}}, {{50, 100}, {1030, 1820}}},
         {"top bar", {{0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 150}}, {{0, 1760}, {1080, 1910}}},
         {"off-centre pivot", {{.5f, .5f}, {.5f, .5f}, {.25f, .75f}, {10, 20}, {400, 200}}, {{450, 830}, {850, 1030}}},
-        {"scaled about its pivot", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {2, 2}}, {{440, 910}, {640, 1010}}},
-        {"scaled about a corner pivot", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {100, 50}, {3, 2}}, {{100, 100}, {400, 200}}},
+        {"scaled about its pivot",
+         {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {2, 2}},
+         {{440, 910}, {640, 1010}}},
+        {"scaled about a corner pivot",
+         {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {100, 50}, {3, 2}},
+         {{100, 100}, {400, 200}}},
         {"mirrored", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {100, 50}, {-1, 1}}, {{0, 100}, {100, 150}}},
     };
     for (const float scale : {1.0f, 0.5f}) {
@@ -62,10 +66,13 @@ TEST_F(Layouts, ChildrenFollowTheirParentsRectangleAndScale) {
     for (const float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
         runtime.input().SetScreenSize(static_cast<int>(1080 * scale), static_cast<int>(1920 * scale));
-        ExpectRect(panel.GetComponent<RectTransform>()->GetScreenRect(), {glm::vec2(100) * scale, glm::vec2(300) * scale});
+        ExpectRect(panel.GetComponent<RectTransform>()->GetScreenRect(),
+                   {glm::vec2(100) * scale, glm::vec2(300) * scale});
         // The corner's pivot is 10 units in from the panel's top right, 5 pixels after the panel's scale.
-        ExpectRect(corner.GetComponent<RectTransform>()->GetScreenRect(), {glm::vec2(245) * scale, glm::vec2(295) * scale});
-        ExpectRect(fill.GetComponent<RectTransform>()->GetScreenRect(), {glm::vec2(250) * scale, glm::vec2(290) * scale});
+        ExpectRect(corner.GetComponent<RectTransform>()->GetScreenRect(),
+                   {glm::vec2(245) * scale, glm::vec2(295) * scale});
+        ExpectRect(fill.GetComponent<RectTransform>()->GetScreenRect(),
+                   {glm::vec2(250) * scale, glm::vec2(290) * scale});
         EXPECT_EQ(fill.GetComponent<RectTransform>()->GetLocalRect(), (Rect{{-40, -40}, {40, 40}}));
     }
 }
@@ -97,9 +104,9 @@ TEST(CanvasScale, BlendsWidthAndHeightRatios) {
         float Expected;
     };
     const std::vector<Case> cases = {
-        {{1080, 1920}, 0.5f, 1.0f},     {{540, 960}, 0.5f, 0.5f},      {{2160, 3840}, 0.0f, 2.0f},
-        {{1920, 1080}, 0.0f, 1.7778f},  {{1920, 1080}, 1.0f, 0.5625f}, {{1920, 1080}, 0.5f, 1.0f},
-        {{1080, 2400}, 0.5f, 1.1180f},  {{1080, 2400}, 7.0f, 1.25f},   {{0, 1920}, 0.5f, 1.0f},
+        {{1080, 1920}, 0.5f, 1.0f},    {{540, 960}, 0.5f, 0.5f},      {{2160, 3840}, 0.0f, 2.0f},
+        {{1920, 1080}, 0.0f, 1.7778f}, {{1920, 1080}, 1.0f, 0.5625f}, {{1920, 1080}, 0.5f, 1.0f},
+        {{1080, 2400}, 0.5f, 1.1180f}, {{1080, 2400}, 7.0f, 1.25f},   {{0, 1920}, 0.5f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Screen.x << "x" << c.Screen.y << " match " << c.Match);
@@ -111,8 +118,8 @@ TEST(ImageFill, AmountStaysWithinZeroAndOne) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<std::pair<float, float>> cases = {
-        {-0.5f, 0.0f}, {0.0f, 0.0f}, {1.0f / 3.0f, 1.0f / 3.0f}, {1.0f, 1.0f},
-        {1.7f, 1.0f},  {nan, 0.0f},  {inf, 1.0f},                {-inf, 0.0f},
+        {-0.5f, 0.0f}, {0.0f, 0.0f}, {1.0f / 3.0f, 1.0f / 3.0f}, {1.0f, 1.0f}, {1.7f, 1.0f}, {nan, 0.0f},
+        {inf, 1.0f},   {-inf, 0.0f},
     };
     Image image;
     EXPECT_EQ(image.fillAmount(), 1.0f);
