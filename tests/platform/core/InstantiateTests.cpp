@@ -1,8 +1,10 @@
 // Instantiating templates: the copy's references point into the copy, outside
 // references stay, and template objects never run hooks.
 
+#include <memory>
 #include <vector>
 
+#include "platform/scene/RunState.h"
 #include "tests/platform/core/CoreTestSupport.h"
 
 namespace CoreTest {
@@ -143,6 +145,48 @@ TEST_F(Instantiating, CopyOfACopyPointsIntoTheNewestCopy) {
     EXPECT_EQ(h->self.Get(), &second);
     EXPECT_EQ(h->socket.Get(), second.transform().Find("socket"));
     EXPECT_EQ(h->outside.Get(), outside);
+}
+
+// A behaviour whose copy constructor is the default one: authored fields are copied
+// (and remapped), its run-time state starts from the declared values.
+class Counter : public Cloneable<Counter, Behaviour> {
+public:
+    Ref<Transform> target;  // authored
+    int step = 1;           // authored
+    RunState<int> _count{10};
+    RunState<std::unique_ptr<int>> _owned;
+    RunState<Ref<GameObject>> _seen;
+    void Update() override {
+        *_count += step;
+        _owned = std::make_unique<int>(*_count);
+        _seen = Ref<GameObject>(gameObject());
+    }
+};
+
+TEST_F(Instantiating, RunStateStartsFromItsDeclaredValueInEveryCopy) {
+    Counter& counter = tpl->AddComponent<Counter>();
+    counter.target = tpl->transform().Find("socket");
+    counter.step = 3;
+    GameObject& first = GameObject::Instantiate(*tpl);
+    Frames(2);
+    Counter* played = first.GetComponent<Counter>();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(*played->_count, 16);
+    ASSERT_TRUE(*played->_owned);
+    EXPECT_EQ(played->_seen->Get(), &first);
+
+    // A copy of the played object: authored fields copied and remapped, state fresh.
+    GameObject& second = GameObject::Instantiate(first);
+    Counter* copy = second.GetComponent<Counter>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->step, 3);
+    EXPECT_EQ(copy->target.Get(), second.transform().Find("socket"));
+    EXPECT_EQ(*copy->_count, 10);
+    EXPECT_EQ(copy->_owned->get(), nullptr);
+    EXPECT_EQ(copy->_seen->Get(), nullptr);
+
+    played->_count.Reset();
+    EXPECT_EQ(*played->_count, 10);
 }
 
 }  // namespace
