@@ -69,6 +69,8 @@ class StartupTest : public OperationTest::OperationFixture {
 protected:
     void SetUp() override {
         OperationFixture::SetUp();
+        // Booted as in the game: a zombie setup's level report then finds the analytics running.
+        Boot();
         camera = &GameObject::Create("Camera").AddComponent<Platform::Camera>();
         zombieData = std::make_shared<::Data::ZombieData>();
     }
@@ -206,8 +208,10 @@ TEST_F(StartupTest, OnlyTheLimbStartupBindsItsSoundManagerAndTheRosterKeepsItsDa
     Frames();
     EXPECT_NE(runtime->FindObjectOfType<Limb::SceneComponents::SoundManager>(), nullptr)
         << "the limb scene's sound manager is there before its systems";
-    EXPECT_EQ(runtime->FindObjectOfType<Trepanation::SceneComponents::SoundManager>(), nullptr)
-        << "the trepanation finds its own on first use";
+    // The trepanation finds its own on first use, which is its HUD logic's start; none
+    // is authored here, so the lookup makes one.
+    EXPECT_EQ(Must(runtime->FindObjectOfType<Trepanation::SceneComponents::SoundManager>()).gameObject().name(),
+              "SINGLETON Trepanation.SceneComponents.SoundManager");
     EXPECT_EQ(roster.zombieData, nullptr) << "only the teeth scene stores the patient list";
 }
 
