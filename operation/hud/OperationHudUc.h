@@ -16,12 +16,14 @@
 
 #include <glm/vec2.hpp>
 
+#include "operation/hud/HoldHintQueue.h"
 #include "platform/animation/Animator.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -77,7 +79,7 @@ protected:
     // The pieces the members' public operations are made of.
     void PlaceCursor(glm::vec2 screenPoint);  // also marks the hint as requested
     void PlayClick();
-    void StartHoldHint();               // a new PlayAfter routine on every call
+    void StartHoldHint();               // a press animation one second after every call
     void StopHints();                   // teeth Hide(): per-frame step off, swipe stopped, pictures off
     void SetCursorActive(bool active);  // limb and trepanation Hide() / Show()
 
@@ -102,11 +104,12 @@ private:
 
     TouchTest _touchTest = TouchTest::PointerDown;
     Platform::Ref<Platform::Animator> _cursorAnimator;
-    float _time = ShowTime;       // seconds left until the pictures reappear; goes below zero
-    bool _show = false;           // a hint has been asked for; stays set for the scene
-    glm::vec2 _startPoint{0.0f};  // swipe start, in `parent` units
-    glm::vec2 _endPoint{0.0f};    // swipe end, in `parent` units
-    bool _swipe = false;          // a Swipe routine runs
+    float _time = ShowTime;                        // seconds left until the pictures reappear; goes below zero
+    bool _show = false;                            // a hint has been asked for; stays set for the scene
+    glm::vec2 _startPoint{0.0f};                   // swipe start, in `parent` units
+    glm::vec2 _endPoint{0.0f};                     // swipe end, in `parent` units
+    bool _swipe = false;                           // a Swipe routine runs
+    Platform::RunState<HoldHintQueue> _holdHints;  // presses the hold hints asked for, counted by PlayAfter
 };
 
 }  // namespace Operation
