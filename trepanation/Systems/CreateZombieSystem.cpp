@@ -52,11 +52,15 @@ void CreateZombieSystem::Init() {
     Mount(teeth.teethTop, points.teethPointTop, "upper", "ZombiePointsUc.teethPointTop");
     Mount(teeth.teethBottom, points.teethPointBottom, "lower", "ZombiePointsUc.teethPointBottom");
 
-    const Platform::Ref<Platform::GameObject> hand = roster.GetHand();
+    // The roster's patient list comes from the teeth scene; without it there is no
+    // hand to look up, but the operation itself still plays.
+    const Platform::Ref<Platform::GameObject> hand = roster.zombieData ? roster.GetHand() : nullptr;
+    if (!roster.zombieData)
+        Platform::Log::Error("trepanation patient: the roster holds no patient list, no hand mounted");
     if (const Platform::GameObject* handTemplate = hand.Get()) {
         Operation::Patient::MountHand(*handTemplate,
                                       Operation::RequireRef(points.handPoint, "ZombiePointsUc.handPoint"));
-    } else {
+    } else if (roster.zombieData) {
         Platform::Log::Warning("trepanation patient " + patient.name() + " has no hand to mount");
     }
 

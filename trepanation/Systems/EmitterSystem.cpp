@@ -53,9 +53,10 @@ void EmitterSystem::Run() {
     SceneComponents::EmitterUc* hud = _emitterUc.Get();
     if (!_completedFilter.IsEmpty()) {
         if (!_showInterface) {
+            // Set first: a fill that fails is reported once, not every frame.
+            _showInterface = true;
             ::SceneComponents::LevelManager::Instance().SetTrepanationComplete();
             if (hud != nullptr) Operation::FinishScreen::Fill(*hud);
-            _showInterface = true;
         }
         if (!_playWin) {
             SceneComponents::SoundManager::Instance().PlayWin(0.0f);
