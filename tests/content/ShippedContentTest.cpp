@@ -48,6 +48,7 @@
 #include "teeth/SceneComponents/TeethUc.h"
 #include "teeth/SceneComponents/ToothUc.h"
 #include "teeth/SceneComponents/ZombiePointsUc.h"
+#include "trepanation/RegisterContentTypes.h"
 
 namespace ShippedContentTest {
 namespace {
@@ -61,6 +62,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Trepanation::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
     }();
