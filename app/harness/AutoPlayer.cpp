@@ -9,6 +9,7 @@
 #include "app/harness/PlaceholderStrategy.h"
 #include "app/harness/Session.h"
 #include "app/harness/TeethStrategy.h"
+#include "app/harness/TrepanationStrategy.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/Prefs.h"
@@ -32,6 +33,7 @@ void AutoPlayer::AddStrategy(std::unique_ptr<OperationStrategy> strategy) {
 void AutoPlayer::AddBuiltInStrategies() {
     AddStrategy(std::make_unique<BootStrategy>());
     AddStrategy(std::make_unique<TeethStrategy>());
+    AddStrategy(std::make_unique<TrepanationStrategy>());
     AddStrategy(std::make_unique<OfficeStrategy>());
     AddStrategy(std::make_unique<PlaceholderStrategy>());
 }
