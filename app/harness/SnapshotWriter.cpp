@@ -63,7 +63,7 @@ bool SnapshotWriter::Open(const std::filesystem::path& path, std::ostream& fallb
     partial += PartialSuffix;
     _file.open(partial, std::ios::trunc | std::ios::binary);
     if (!_file) {
-        why = "cannot open " + partial.string() + " for writing snapshots";
+        why = "cannot open " + path.string() + " for writing snapshots";
         return false;
     }
     _path = path;

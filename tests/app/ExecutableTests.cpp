@@ -233,6 +233,31 @@ TEST_F(ExecutableTest, StateOutReplacesTheFileAndAKilledRunLeavesTheLastComplete
     EXPECT_EQ(Labels(ReadAll(partial)), (std::vector<std::string>{"two"})) << "what the killed run wrote";
 }
 
+// The script's waits count frame time: each ends in the frame that reaches it.
+TEST_F(ExecutableTest, ScriptWaitsRunTheFramesThatCoverTheirTime) {
+    const fs::path script = Script("waits.zcs", "dump\nwait 0.1\ndump\nwait 0.4\ndump\nwait 1\ndump\n");
+    struct Case {
+        const char* dt;
+        std::vector<std::int64_t> frames;  // per wait
+    } cases[] = {{"0.0166666667", {6, 24, 60}},
+                 {"0.02", {5, 20, 50}},
+                 {"0.0333333333", {3, 12, 30}},
+                 {"0.07", {2, 6, 15}},
+                 {"0.1", {1, 4, 10}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        std::vector<std::string> args = ScriptRun(script, _dir / "waits.jsonl");
+        args.insert(args.end(), {"--dt", c.dt});
+        ASSERT_EQ(Run(args).ExitCode, 0);
+        std::vector<std::int64_t> frames;
+        std::istringstream in(ReadAll(_dir / "waits.jsonl"));
+        for (std::string line; std::getline(in, line);) frames.push_back(nlohmann::json::parse(line)["frame"]);
+        ASSERT_EQ(frames.size(), 5u);  // four dumps and the end
+        EXPECT_EQ((std::vector<std::int64_t>{frames[1] - frames[0], frames[2] - frames[1], frames[3] - frames[2]}),
+                  c.frames);
+    }
+}
+
 TEST_F(ExecutableTest, DtAboveTheWindowsLongestFrameIsRefused) {
     const RunResult r = Run({"--headless", "--dt", "0.18"});
     EXPECT_EQ(r.ExitCode, 2);
