@@ -5,11 +5,14 @@
 // one routine counts them down, instead of one routine (and its heap frame) each.
 //
 // A request counts from the frame after the one it was made in, as a routine's
-// wait does, and is due once its remaining time has reached 0.
+// wait does, and is due once its remaining time has reached 0 (within the
+// tolerance a routine's wait allows, Time::WaitTolerance).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/time/Time.h"
 
 namespace Operation {
 
@@ -22,7 +25,7 @@ public:
     void Add(float delaySeconds, std::int64_t frame) {
         if (_count > 0 && At(_count - 1).Frame == frame) return;
         if (_count == Capacity) return;
-        At(_count) = {delaySeconds, frame};
+        At(_count) = {static_cast<double>(delaySeconds), frame};
         ++_count;
     }
 
@@ -32,12 +35,12 @@ public:
         bool due = false;
         for (std::size_t i = 0; i < _count; ++i) {
             Request& request = At(i);
-            if (request.Frame == frame || request.Remaining <= 0.0f) continue;
-            request.Remaining -= deltaTime;
-            due |= request.Remaining <= 0.0f;
+            if (request.Frame == frame || Due(request)) continue;
+            request.Remaining -= static_cast<double>(deltaTime);
+            due |= Due(request);
         }
         // Due ones are the oldest: they all started with the same delay.
-        while (_count > 0 && At(0).Remaining <= 0.0f && At(0).Frame != frame) {
+        while (_count > 0 && Due(At(0)) && At(0).Frame != frame) {
             _head = (_head + 1) % Capacity;
             --_count;
         }
@@ -48,9 +51,10 @@ public:
 
 private:
     struct Request {
-        float Remaining = 0.0f;  // scaled seconds still to wait
+        double Remaining = 0.0;  // scaled seconds still to wait; double, as it sums frame times
         std::int64_t Frame = 0;  // the frame it was made in
     };
+    static bool Due(const Request& request) { return request.Remaining <= Platform::Time::WaitTolerance; }
     Request& At(std::size_t i) { return _requests[(_head + i) % Capacity]; }
 
     std::array<Request, Capacity> _requests{};
