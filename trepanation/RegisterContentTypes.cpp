@@ -6,6 +6,7 @@
 #include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Transform.h"
 #include "trepanation/Data/TrepanationData.h"
 #include "trepanation/EcsTrepanationStartup.h"
 #include "trepanation/SceneComponents/BrainTriggerUc.h"
@@ -14,6 +15,7 @@
 #include "trepanation/SceneComponents/ItemUc.h"
 #include "trepanation/SceneComponents/SoundManager.h"
 #include "trepanation/SceneComponents/ZombiePointsUc.h"
+#include "trepanation/Systems/GrinderToolSystem.h"
 
 namespace Trepanation {
 
@@ -51,6 +53,14 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("grinderEndPosition", &T::grinderEndPosition)
         .Field("grinderRotation", &T::grinderRotation)
         .Field("grinderUseRotation", &T::grinderUseRotation)
+        .Check([](const glm::vec3& rotation, const std::string& field, Platform::Content::CheckContext& context) {
+            // Held, the grinder turns toward this pose; only inside the band does the patient turn.
+            const float x = Platform::EulerFromQuat(Platform::QuatFromEuler(rotation)).x;
+            if (!Systems::GrinderToolSystem::InWorkingBand(x))
+                context.Fault(field,
+                              "its x angle reads " + std::to_string(x) +
+                                  ", outside the working band (above 350 or below 1): the skull would never open");
+        })
         .Field("grinderShiftPosition", &T::grinderShiftPosition)
         .Field("grinderUseShiftPosition", &T::grinderUseShiftPosition)
         .Field("trayGameObject", &T::trayGameObject)
