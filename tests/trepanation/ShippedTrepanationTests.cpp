@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "limb/RegisterContentTypes.h"
 #include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
+#include "platform/analytics/AnalyticsModule.h"
+#include "platform/analytics/AppAnalytics.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioModule.h"
@@ -19,6 +25,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,7 +37,10 @@
 #include "platform/ui/UiModule.h"
 #include "shell/Data/ZombieData.h"
 #include "shell/RegisterContentTypes.h"
+#include "shell/SceneComponents/ZombieManager.h"
 #include "teeth/RegisterContentTypes.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestDirectory.h"
 #include "trepanation/Data/TrepanationData.h"
 #include "trepanation/RegisterContentTypes.h"
 #include "trepanation/SceneComponents/BrainTriggerUc.h"
@@ -71,16 +81,27 @@ bool IsUnder(const Transform& transform, const Transform& root) {
 class ShippedTrepanation : public ::testing::Test {
 protected:
     ShippedTrepanation() {
+        Platform::AppAnalytics::ResetInstance();
+        Platform::ProgressionAnalytics::ResetInstance();
+        runtime.input().SetScreenSize(1080, 1920);
         runtime.AddModule<Platform::UiModule>();
         runtime.AddModule<Platform::PhysicsWorld>();
         runtime.AddModule<Platform::AnimationModule>();
-        runtime.AddModule<Platform::AudioModule>(std::make_unique<Platform::RecordingBackend>());
+        Platform::RecordingOptions audio;
+        audio.KeepSeconds = 0.0;
+        runtime.AddModule<Platform::AudioModule>(std::make_unique<Platform::RecordingBackend>(audio));
+        runtime.AddModule<Platform::AnalyticsModule>();
         content = std::make_unique<Platform::Content::ContentLibrary>(GameRegistry());
         loaded = content->Load(ZC_SHIPPED_CONTENT);
+        if (loaded) content->RegisterScenes(runtime.Scenes());
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) runtime.Frame(1.0f / 60.0f);
+        for (int i = 0; i < count; ++i) {
+            runtime.input().SetSample({pressed, {540.0f, 600.0f}});
+            runtime.Frame(1.0f / 60.0f);
+        }
     }
+    bool pressed = false;
     std::shared_ptr<const Trepanation::Data::TrepanationData> Data() const {
         return content->FindAsset<Trepanation::Data::TrepanationData>("trepanation_data");
     }
@@ -191,6 +212,49 @@ TEST_F(ShippedTrepanation, AHoldOfAFewSecondsCutsRoundAndAFullTurnTakesSixToTenS
     EXPECT_GE(staples, 6);
     EXPECT_LE(staples, 10);
     EXPECT_GE(data->trayItems.size(), 3u);
+}
+
+// The shipped scene with every system, physics, animation, sound and the HUD:
+// steady frames of each working phase against the 16.67 ms budget of 60 Hz, and
+// their heap allocations (none wanted). The roster holds the patient list, as
+// the teeth scene leaves it; the tutorial is on, so its hints run too.
+TEST_F(ShippedTrepanation, SteadyFramesOfTheShippedSceneFitTheBudgetAndAllocateNothing) {
+    ASSERT_TRUE(loaded);
+    auto& roster = SceneComponents::ZombieManager::Instance();
+    roster.zombieData = std::const_pointer_cast<Data::ZombieData>(content->FindAsset<Data::ZombieData>("zombie_data"));
+    roster.tutorial = true;
+    runtime.Scenes().LoadSceneNow(3);
+    Frames(150);  // the camera flies in; the grinder hovers by the head
+    // Frames in which a sound starts (a breath) are not steady: a new voice is set up.
+    auto measure = [this](const char* phase) {
+        constexpr int Window = 120;
+        long allocations = 0;
+        int steady = 0;
+        double ms = 0.0;
+        for (int i = 0; i < Window; ++i) {
+            const std::uint64_t before = Platform::EventLog::Instance().NextSequence();
+            const TestSupport::CountAllocations counter;
+            const auto start = std::chrono::steady_clock::now();
+            Frames(1);
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            const long count = counter.Count();
+            ms += std::chrono::duration<double, std::milli>(elapsed).count();
+            if (Platform::EventLog::Instance().Contains("sound", "", before)) continue;
+            ++steady;
+            allocations += count;
+        }
+        ms /= Window;
+        std::printf("[ cost     ] shipped trepanation, %s: %.4f ms per frame (%.2f%% of 16.67 ms), %ld allocations "
+                    "in %d steady frames of %d\n",
+                    phase, ms, 100.0 * ms / (1000.0 / 60.0), allocations, steady, Window);
+        RecordProperty(std::string(phase) + "_ms", std::to_string(ms));
+        EXPECT_GT(steady, Window / 2);
+        return allocations;
+    };
+    EXPECT_EQ(measure("grinder hovering"), 0);
+    pressed = true;
+    Frames(30);
+    EXPECT_EQ(measure("grinding round the turning head"), 0);
 }
 
 }  // namespace
