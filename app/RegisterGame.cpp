@@ -8,6 +8,7 @@
 #include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
+    Platform::Content::RegisterEngineTypes(registry);
     Platform::SynthProviders::Install(registry);
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/content/EngineTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -21,8 +20,6 @@ TypeRegistry::TypeRegistry() {
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
-    static const bool engineTypes = (RegisterEngineTypes(registry), true);
-    static_cast<void>(engineTypes);
     return registry;
 }
 

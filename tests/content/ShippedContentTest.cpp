@@ -23,6 +23,7 @@
 #include "platform/audio/RecordingBackend.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -58,6 +59,7 @@ using Platform::Transform;
 Platform::Content::TypeRegistry& GameRegistry() {
     static Platform::Content::TypeRegistry& registry = []() -> Platform::Content::TypeRegistry& {
         Platform::Content::TypeRegistry& global = Platform::Content::TypeRegistry::Global();
+        Platform::Content::RegisterEngineTypes(global);
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
