@@ -33,8 +33,12 @@ void RegisterGameTypes() {
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
-    Platform::Content::RegisterEngineTypes(registry);
+    RegisterGameTypes(registry);
     Platform::SynthProviders::Install(registry);
+}
+
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
+    Platform::Content::RegisterEngineTypes(registry);
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);

@@ -8,6 +8,7 @@
 #include "limb/SceneComponents/SoundManager.h"
 #include "limb/SceneComponents/ZombiePointsUc.h"
 #include "operation/hud/HudContentAccess.h"
+#include "operation/sound/SoundContentAccess.h"
 #include "platform/content/TypeRegistry.h"
 
 namespace Limb {
@@ -99,14 +100,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
 
     Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Limb.SceneComponents.EmitterUc"));
 
-    registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite)
-        .Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite)
-        .Required()
-        .Field("breathClips", &SoundManager::breathClips)
-        .Required()
-        .NonEmpty()
+    Operation::SoundContentAccess::AddFields(registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager"))
         .Field("detachClips", &SoundManager::detachClips)
         .Required()
         .NonEmpty()
@@ -114,12 +108,6 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required()
         .NonEmpty()
         .Field("screwdriverClips", &SoundManager::screwdriverClips)
-        .Required()
-        .NonEmpty()
-        .Field("winClips", &SoundManager::winClips)
-        .Required()
-        .NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
         .Required()
         .NonEmpty();
 }

@@ -3,10 +3,8 @@
 // hand over, the check that a pipeline follows its scene's table of systems, and
 // the order in which a startup hands its authored fields over.
 
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "operation/startup/EcsStartup.h"
+#include "platform/log/TypeName.h"
 #include "platform/scene/Camera.h"
 #include "shell/Data/ZombieData.h"
 #include "shell/SceneComponents/ZombieManager.h"
@@ -22,21 +21,13 @@
 
 namespace OperationTest {
 
-inline std::string SystemTypeName(const Platform::Ecs::System& system) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(system).name(), nullptr, nullptr, &status);
-    std::string result = status == 0 && name ? name : typeid(system).name();
-    std::free(name);
-    return result;
-}
-
 // Every system in the pipeline belongs to the scene's table and they come in its
 // order; the table grows as each operation's systems are written.
 inline void ExpectFollowsTable(const Operation::EcsStartup& startup, const std::vector<std::string>& table,
                                const std::string& what) {
     std::size_t next = 0;
     for (const Platform::Ecs::System* system : startup.Pipeline()) {
-        const std::string name = SystemTypeName(Must(system));
+        const std::string name = Platform::QualifiedTypeName(typeid(Must(system)));
         std::size_t at = next;
         while (at < table.size() && table[at] != name) ++at;
         ASSERT_LT(at, table.size()) << what << ": " << name << " is out of order or not in the table";

@@ -29,23 +29,17 @@
 #include <string>
 #include <vector>
 
-#include "limb/RegisterContentTypes.h"
-#include "office/RegisterContentTypes.h"
-#include "operation/RegisterContentTypes.h"
+#include "app/RegisterGame.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/UiModule.h"
-#include "shell/RegisterContentTypes.h"
-#include "teeth/RegisterContentTypes.h"
 #include "tests/platform/content/FixtureTypes.h"
-#include "trepanation/RegisterContentTypes.h"
 
 namespace {
 
@@ -75,16 +69,6 @@ Folder Read(const char* root, void (*registerTypes)(Platform::Content::TypeRegis
     return folder;
 }
 
-void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
-    Platform::Content::RegisterEngineTypes(registry);
-    Shell::RegisterContentTypes(registry);
-    Operation::RegisterContentTypes(registry);
-    Teeth::RegisterContentTypes(registry);
-    Limb::RegisterContentTypes(registry);
-    Trepanation::RegisterContentTypes(registry);
-    Office::RegisterContentTypes(registry);
-}
-
 // The modules the game's scenes play on, without a window and without writing
 // anything outside the process.
 void AddGameModules(Platform::Runtime& runtime) {
@@ -101,7 +85,7 @@ const Folder& FixtureFolder() {
 }
 
 const Folder& ShippedFolder() {
-    static const Folder folder = Read(ZC_SHIPPED_CONTENT, RegisterGameTypes, AddGameModules);
+    static const Folder folder = Read(ZC_SHIPPED_CONTENT, App::RegisterGameTypes, AddGameModules);
     return folder;
 }
 
