@@ -215,11 +215,12 @@ int main(int argc, char** argv) {
     }
 
     for (std::size_t i = 0; i < FixtureFolder().names.size(); ++i) RunDamaged(Source::Fixture, i, 7, 11);
-    // The shipped content loads far slower than the fixture: one file of each
-    // kind, cut and damaged at a few places.
-    for (const char* name : {"build.json", "scenes/boot.json", "templates/patients/zombie1.json",
-                             "assets/zombie_data.json", "controllers/zombie_face.json"})
-        RunDamaged(Source::Shipped, IndexOf(Source::Shipped, name), 2, 2);
+    // The shipped content loads far slower than the fixture (a second or so per
+    // input under the sanitizers): the whole of it as it is, and the build list,
+    // a scene and a patient each emptied and damaged once. The fuzzer proper
+    // takes every shipped file as a seed.
+    for (const char* name : {"build.json", "scenes/boot.json", "templates/patients/zombie1.json"})
+        RunDamaged(Source::Shipped, IndexOf(Source::Shipped, name), 1, 1);
 
     // Hostile inputs into the fixture's first template: deep nesting of values
     // and of objects, huge numbers, odd bytes.
