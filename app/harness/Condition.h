@@ -21,6 +21,7 @@ struct Condition {
         Interactable,  // interactable W: a press on the widget would reach its button
         Money,         // money OP N
         Pref,          // pref KEY OP N
+        Scale,         // scale NAME OP N: local scale x of the first active object of that name
         Event,         // event TEXT: an event whose name contains TEXT happened since the scene loaded
         Objects,       // objects :TYPE OP N: active objects carrying a behaviour of that type
     };

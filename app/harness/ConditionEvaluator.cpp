@@ -40,6 +40,10 @@ bool ConditionEvaluator::Holds(const Condition& condition) const {
         }
         case K::Money: return Compare(Platform::Prefs::GetInt("Money"), condition.op, condition.value);
         case K::Pref: return Compare(Platform::Prefs::GetInt(condition.name), condition.op, condition.value);
+        case K::Scale: {
+            const Platform::GameObject* object = _query->FindObject(condition.name);
+            return object && Compare(object->transform().LocalScale().x, condition.op, condition.value);
+        }
         case K::Event:
             return Platform::EventLog::Instance().Contains("", condition.name, _driver->SceneStartSequence());
         case K::Objects: return Compare(_query->CountObjectsWith(condition.name), condition.op, condition.value);
