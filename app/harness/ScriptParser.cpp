@@ -474,6 +474,18 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
         if (tokens.size() >= 2) out.name = tokens[1];
         return comparison(2, "pref KEY OP N");
     }
+    if (word == "text") {
+        out.kind = K::Text;
+        if (tokens.size() < 3) {
+            why = "text: expected \"text W TEXT\" (quote an empty text: \"\")";
+            return false;
+        }
+        out.name = tokens[1];
+        if (!out.name.empty() && out.name.front() == '#') out.name.erase(0, 1);
+        out.label = Join(tokens, 2);
+        out.text = word + " " + tokens[1] + " " + Quote(out.label);
+        return true;
+    }
     if (word == "scale") {
         out.kind = K::Scale;
         if (tokens.size() >= 2) out.name = tokens[1];
@@ -500,7 +512,8 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
         return true;
     }
     why = "unknown condition " + Quote(word) +
-          " (expected scene, marker, no marker, active, inactive, interactable, money, pref, scale, event or objects)";
+          " (expected scene, marker, no marker, active, inactive, interactable, money, pref, scale, text, event or "
+          "objects)";
     return false;
 }
 

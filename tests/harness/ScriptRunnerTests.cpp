@@ -203,12 +203,14 @@ TEST(ScriptRunner, ConditionsReadTheLiveGame) {
 }
 
 // Set-up commands: a value stored as the game stores it, a scene loaded as the
-// game loads it; and the scale of an object.
+// game loads it; and the scale of an object and the text of a widget.
 TEST(ScriptRunner, StoreAndLoadSetATestUp) {
     const auto result = RunScript("expect scale Box == 1\n"
-                                  "expect scale Nobody >= 0\n");
+                                  "expect text label waiting\n"
+                                  "expect text label \"\"\n");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.message, "test.zcs:2: expect scale Nobody >= 0: false") << "a missing object has no scale";
+    EXPECT_EQ(result.message, "test.zcs:3: expect text label \"\": false");
+    EXPECT_EQ(RunScript("expect scale Nobody >= 0\n").exitCode, 1) << "a missing object has no scale";
 
     const auto loaded = RunScript("store Money 42\n"
                                   "expect money == 42\n"
