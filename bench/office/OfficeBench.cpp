@@ -87,6 +87,7 @@ bool RunOnce(const App::AppOptions& options, Run& out) {
 
 int main(int argc, char** argv) {
     App::AppOptions options;
+    options.ContentDir = ZC_CONTENT_DIR;  // the source folder's content unless --content names another
     int repeat = 7;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -48,7 +48,9 @@ protected:
         recording.KeepSeconds = 0.0;
         App::AddEngineModules(*runtime, std::make_unique<Platform::RecordingBackend>(recording));
         std::vector<std::string> faults;
-        content = App::RegisterGame(*runtime, App::AppOptions{}, faults);
+        App::AppOptions options;
+        options.ContentDir = ZC_CONTENT_DIR;  // the source folder's content, as the game ships it
+        content = App::RegisterGame(*runtime, options, faults);
         ASSERT_NE(content, nullptr) << (faults.empty() ? "" : faults.front());
     }
     void TearDown() override {
