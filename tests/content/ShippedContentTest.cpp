@@ -42,6 +42,7 @@
 #include "shell/Data/ZombieData.h"
 #include "shell/RegisterContentTypes.h"
 #include "shell/SceneComponents/ZombieManager.h"
+#include "limb/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
 #include "teeth/SceneComponents/EmitterUc.h"
 #include "teeth/SceneComponents/TeethProgressUc.h"
@@ -61,6 +62,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Limb::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
     }();
