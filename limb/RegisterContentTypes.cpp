@@ -7,6 +7,7 @@
 #include "limb/SceneComponents/ScrewUc.h"
 #include "limb/SceneComponents/ScrewdriverUc.h"
 #include "limb/SceneComponents/SoundManager.h"
+#include "limb/SceneComponents/SinewUc.h"
 #include "limb/SceneComponents/SpringHandUc.h"
 #include "limb/SceneComponents/ZombiePointsUc.h"
 #include "operation/hud/HudContentAccess.h"
@@ -116,6 +117,15 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required();
 
     registry.Behaviour<HandUc>("Limb.SceneComponents.HandUc");
+    registry.Behaviour<SinewUc>("Limb.SceneComponents.SinewUc")
+        .Field("from", &SinewUc::from)
+        .Required()
+        .Field("to", &SinewUc::to)
+        .Required()
+        .Field("springHand", &SinewUc::springHand)
+        .Required()
+        .Field("thickness", &SinewUc::thickness)
+        .Range(0.0, 1.0);
 
     // The old hand pulls on its own body and spring; the stretch is measured from the
     // assembly's root, whose object goes when the torn hand has slid away.
