@@ -38,6 +38,35 @@ TEST_F(AttachTest, ASeatedHandShowsTheButtonWhosePressesMakeOneSelectionAndCarry
         << "the later scenes of the day show the chosen hand";
 }
 
+// A picked-up hand is out of the socket until a drag step or its glide puts it
+// there: a tap on the seated hand (no held frame) leaves it at the arm, attached.
+TEST_F(AttachTest, ATapOnTheSeatedHandLeavesItAttachedAndTheButtonReturns) {
+    StartScene();
+    OpenChoosingPhase();
+    AttachHand(2);
+    HandComponent& hand = *Hands().at(2);
+    ASSERT_TRUE(hand.Attached);
+    Platform::Button& attach = Must(hud->attachButton);
+    const glm::vec2 at = Screen(Must(hand.Transform).Position());
+    Pointer(true, at);
+    Frames();
+    EXPECT_FALSE(hand.Attached) << "picked up: out of the socket";
+    Pointer(false, at);
+    Frames();
+    EXPECT_TRUE(hand.Attached) << "released with its anchor at the arm";
+    Seconds(1.0f);
+    EXPECT_TRUE(attach.gameObject().ActiveInHierarchy());
+    EXPECT_LT(glm::distance(Must(hand.Transform).Position(), Must(Points().handPoint).Position()), 0.01f);
+    // Another spare can still not be picked while this one sits at the arm.
+    HandComponent& other = *Hands().at(0);
+    const glm::vec3 otherAt = Must(other.Transform).Position();
+    Pointer(true, Screen(otherAt));
+    Frames();
+    EXPECT_TRUE(other.ToParentTransform);
+    Pointer(false, Screen(otherAt));
+    Frames();
+}
+
 TEST_F(AttachTest, APressWithNoHandAttachedStillConfirmsWithHandZero) {
     StartScene();
     OpenChoosingPhase();
