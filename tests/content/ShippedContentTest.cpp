@@ -43,6 +43,7 @@
 #include "shell/Data/ZombieData.h"
 #include "shell/RegisterContentTypes.h"
 #include "shell/SceneComponents/ZombieManager.h"
+#include "limb/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
 #include "teeth/SceneComponents/EmitterUc.h"
 #include "teeth/SceneComponents/TeethProgressUc.h"
@@ -62,6 +63,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Limb::RegisterContentTypes(global);
         Office::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
