@@ -44,6 +44,7 @@
 #include "shell/Data/ZombieData.h"
 #include "shell/RegisterContentTypes.h"
 #include "shell/SceneComponents/ZombieManager.h"
+#include "limb/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
 #include "teeth/SceneComponents/EmitterUc.h"
 #include "teeth/SceneComponents/TeethProgressUc.h"
@@ -64,6 +65,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Limb::RegisterContentTypes(global);
         Office::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
