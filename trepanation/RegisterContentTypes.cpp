@@ -3,6 +3,7 @@
 #include <string>
 
 #include "operation/hud/HudContentAccess.h"
+#include "operation/sound/SoundContentAccess.h"
 #include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
@@ -142,14 +143,8 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("finishButton", &EmitterUc::finishButton)
         .Required();
 
-    registry.Behaviour<SoundManager>("Trepanation.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite)
-        .Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite)
-        .Required()
-        .Field("breathClips", &SoundManager::breathClips)
-        .Required()
-        .NonEmpty()
+    Operation::SoundContentAccess::AddFields(
+        registry.Behaviour<SoundManager>("Trepanation.SceneComponents.SoundManager"))
         .Field("grinderToolClips", &SoundManager::grinderToolClips)
         .Required()
         .NonEmpty()
@@ -157,12 +152,6 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required()
         .NonEmpty()
         .Field("staplerClips", &SoundManager::staplerClips)
-        .Required()
-        .NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
-        .Required()
-        .NonEmpty()
-        .Field("winClips", &SoundManager::winClips)
         .Required()
         .NonEmpty();
 }

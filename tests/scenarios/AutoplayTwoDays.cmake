@@ -1,8 +1,7 @@
 # Two days by the built-in player from a fresh save, buying nothing: boot, then
 # each day's three operation scenes in the rotation (1-2-3, then 2-3-1) and the
-# office. The teeth operation and the trepanation are played; limb and office
-# are stand-ins the player leaves through their continue button, and the
-# summary must say so. The pay: 200 to start and 300 a day.
+# office. Every operation and the office are built and played: no stand-in is
+# left, and the summary must say so. The pay: 200 to start and 300 a day.
 #   cmake -DBINARY=zombie-clinic -DDATA_DIR=dir -P AutoplayTwoDays.cmake
 macro(play)
   file(REMOVE_RECURSE "${DATA_DIR}")
@@ -59,28 +58,30 @@ endif()
 expect_list(scenes "0,1,2,3,4,2,3,1,4")
 expect(sceneNames 2 "Limb")
 expect(sceneNames 4 "Office")
-expect_list(standIns "2,4")
+expect_list(standIns "")
 expect(money 800)
 expect(errors count 0)
 expect(upgrades furniture 0)
-# Teeth and the trepanation are played each day; the stand-ins are never counted
-# as played operations.
+# The three operations and the office are played each day; no stand-in is passed.
 expect(operations teeth visits 2)
+expect(operations limb visits 2)
 expect(operations trepanation visits 2)
-expect(operations stand-in visits 4)
-foreach(absent placeholder limb office)
+expect(operations office visits 2)
+string(JSON bought LENGTH "${out}" purchases)
+if(NOT bought EQUAL 0)
+  message(FATAL_ERROR "--no-buy bought ${bought} upgrades\n${out}")
+endif()
+foreach(absent placeholder stand-in)
   string(JSON value ERROR_VARIABLE fault GET "${out}" operations ${absent})
   if(NOT fault)
     message(FATAL_ERROR "summary counts \"${absent}\" as played: ${value}\n${out}")
   endif()
 endforeach()
-# Each stand-in was left by a press on its continue button.
-foreach(scene "2 (Limb)" "4 (Office)")
-  string(FIND "${out}" "scene ${scene}: a stand-in; pressed its continue button" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "no note of the press in scene ${scene}\n${out}")
-  endif()
-endforeach()
+# No scene was passed by a stand-in's button.
+string(FIND "${out}" "a stand-in; pressed its continue button" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a stand-in was passed\n${out}")
+endif()
 
 # The same seed and a fresh save give the same summary.
 play()
