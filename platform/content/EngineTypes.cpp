@@ -6,6 +6,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 
 #if defined(ZC_CONTENT_WITH_PHYSICS)

@@ -24,7 +24,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/physics/Bounds.h"
+#include "platform/physics/WorldSlot.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
@@ -40,7 +42,7 @@ enum class ColliderShape { Box, Sphere, Capsule };
 class Collider : public Component {
 public:
     Collider() = default;
-    Collider(const Collider& other);  // authored fields only; the copy is not in any world
+    Collider(const Collider&) = default;  // authored fields only; the copy is not in any world
     ~Collider() override;
 
     bool enabled() const { return _enabled; }
@@ -77,8 +79,7 @@ private:
     bool _isTrigger = false;
     bool _ignoreRaycast = false;
     glm::vec3 _center{0.0f};
-    PhysicsWorld* _world = nullptr;
-    PhysicsDetail::ColliderRecord* _record = nullptr;
+    RunState<WorldSlot<PhysicsDetail::ColliderRecord>> _slot;
 };
 
 }  // namespace Platform

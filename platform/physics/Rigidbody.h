@@ -14,7 +14,9 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/WorldSlot.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
@@ -34,7 +36,7 @@ enum class ForceMode {
 class Rigidbody final : public Cloneable<Rigidbody> {
 public:
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& other);  // authored fields and velocities; not in any world
+    Rigidbody(const Rigidbody&) = default;  // authored fields and velocities; not in any world
     ~Rigidbody() override;
 
     std::string TypeName() const override { return "Rigidbody"; }
@@ -88,8 +90,7 @@ private:
     // Velocities while the body is not built yet; handed to Bullet when it is.
     glm::vec3 _velocity{0.0f};
     glm::vec3 _angularVelocity{0.0f};
-    PhysicsWorld* _world = nullptr;
-    PhysicsDetail::BodyRecord* _record = nullptr;
+    RunState<WorldSlot<PhysicsDetail::BodyRecord>> _slot;
 };
 
 }  // namespace Platform

@@ -9,7 +9,7 @@
 
 namespace Platform {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const { return (*_gameObject)->transform(); }
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();

@@ -292,7 +292,7 @@ void WorldImpl::CheckBrokenJoints() {
 void WorldImpl::BreakJoint(JointRecord& record) {
     RemoveConstraint(record);
     Joint& joint = *record.joint;
-    if (joint._broken) return;
+    if (*joint._broken) return;
     joint._broken = true;
     EventLog::Instance().Record("physics", "joint broke: " + joint.gameObject().name());
     if (Runtime::Exists()) GameObject::Destroy(joint);
