@@ -62,7 +62,7 @@ const SceneQuery::Names& SceneQuery::NamesOf(const Platform::Component& componen
     if (found != _names.end()) return found->second;
     // Type names are worked out once per type; Component::TypeName allocates.
     Names names;
-    const std::string qualified = Platform::Ecs::Detail::TypeName(typeid(component));
+    const std::string qualified = Platform::Ecs::detail::TypeName(typeid(component));
     names.full.reserve(qualified.size());
     for (std::size_t i = 0; i < qualified.size(); ++i) {
         if (qualified[i] == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {

@@ -12,9 +12,9 @@
 namespace Platform {
 namespace {
 
-using AnimationDetail::CompiledController;
-using AnimationDetail::CompiledState;
-using AnimationDetail::CompiledTransition;
+using detail::CompiledController;
+using detail::CompiledState;
+using detail::CompiledTransition;
 
 // Event names are built here, never in a fresh string: parameters are set
 // every frame by some systems, and the log must not cost an allocation.

@@ -148,8 +148,8 @@ private:
 
     void EnterState(LayerState& layer, int state, double time) const;
     void Resolve(int state);
-    bool TransitionReady(const AnimationDetail::CompiledTransition& transition, const LayerState& layer) const;
-    void Fire(LayerState& layer, const AnimationDetail::CompiledTransition& transition);
+    bool TransitionReady(const detail::CompiledTransition& transition, const LayerState& layer) const;
+    void Fire(LayerState& layer, const detail::CompiledTransition& transition);
     void CheckTransitions(LayerState& layer);
     void ApplyState(int state, double time, float weight);
     void Record(std::string_view subject, std::string_view suffix, double value) const;

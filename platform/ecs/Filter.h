@@ -32,7 +32,7 @@ namespace Platform::Ecs {
 
 class World;
 
-namespace Detail {
+namespace detail {
 template <class T, class... Rest>
 constexpr bool Distinct() {
     if constexpr (sizeof...(Rest) == 0) {
@@ -41,23 +41,23 @@ constexpr bool Distinct() {
         return (!std::is_same_v<T, Rest> && ...) && Distinct<Rest...>();
     }
 }
-}  // namespace Detail
+}  // namespace detail
 
 template <class... Ts>
 class Filter {
     static_assert(sizeof...(Ts) > 0, "a filter needs at least one kind");
-    static_assert(Detail::Distinct<Ts...>(), "a filter names each kind once");
+    static_assert(detail::Distinct<Ts...>(), "a filter names each kind once");
     static_assert((std::is_same_v<Ts, std::remove_cvref_t<Ts>> && ...),
                   "name component kinds without const or references");
 
-    using Pools = std::tuple<Detail::ComponentPool<Ts>*...>;
+    using Pools = std::tuple<detail::ComponentPool<Ts>*...>;
     using Slots = std::array<std::uint32_t, sizeof...(Ts)>;  // where each kind's record is
     using Kinds = std::index_sequence_for<Ts...>;
     static constexpr bool Single = sizeof...(Ts) == 1;
 
     // The pool whose dense slots a walk goes through, and its position among Ts.
     struct Lead {
-        const Detail::PoolBase* Pool = nullptr;
+        const detail::PoolBase* Pool = nullptr;
         std::size_t Kind = 0;
     };
 
@@ -155,7 +155,7 @@ public:
 private:
     friend class World;
 
-    explicit Filter(Detail::ComponentPool<Ts>*... pools) : _pools(pools...) {}
+    explicit Filter(detail::ComponentPool<Ts>*... pools) : _pools(pools...) {}
 
     // Matches, counting no further than `limit`.
     std::size_t Count(std::size_t limit) const {
@@ -178,7 +178,7 @@ private:
         Lead lead{std::get<0>(pools), 0};
         if constexpr (!Single) {
             std::size_t kind = 0;
-            auto consider = [&](const Detail::PoolBase* pool) {
+            auto consider = [&](const detail::PoolBase* pool) {
                 if (pool->Count() < lead.Pool->Count()) lead = Lead{pool, kind};
                 ++kind;
             };
@@ -205,10 +205,10 @@ private:
     template <std::size_t... I>
     static bool Locate(const Pools& pools, std::size_t leadKind, std::size_t leadSlot, std::uint32_t index, Slots& at,
                        std::index_sequence<I...>) {
-        auto find = [&](std::size_t kind, const Detail::PoolBase* pool) {
+        auto find = [&](std::size_t kind, const detail::PoolBase* pool) {
             return kind == leadKind ? static_cast<std::uint32_t>(leadSlot) : pool->SlotOfAlive(index);
         };
-        return (((at[I] = find(I, std::get<I>(pools))) != Detail::PoolBase::Absent) && ...);
+        return (((at[I] = find(I, std::get<I>(pools))) != detail::PoolBase::Absent) && ...);
     }
 
     Pools _pools{};

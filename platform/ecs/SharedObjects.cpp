@@ -5,7 +5,7 @@
 namespace Platform::Ecs {
 
 void SharedObjects::ThrowMissing(const std::type_info& type) {
-    throw std::logic_error("ecs: no " + Detail::TypeName(type) + " was handed to the systems");
+    throw std::logic_error("ecs: no " + detail::TypeName(type) + " was handed to the systems");
 }
 
 }  // namespace Platform::Ecs

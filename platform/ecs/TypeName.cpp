@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace Platform::Ecs::Detail {
+namespace Platform::Ecs::detail {
 
 std::string TypeName(const std::type_info& type) {
     int status = 0;
@@ -14,4 +14,4 @@ std::string TypeName(const std::type_info& type) {
     return type.name();
 }
 
-}  // namespace Platform::Ecs::Detail
+}  // namespace Platform::Ecs::detail

@@ -45,7 +45,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     if (!_slot->record) return nullptr;
     for (const Transform* t = &transform(); t; t = t->Parent()) {
         Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
-        if (body && PhysicsDetail::WorldImpl::RecordOf(*body)) return body;
+        if (body && detail::WorldImpl::RecordOf(*body)) return body;
     }
     return nullptr;
 }
@@ -56,7 +56,7 @@ bool Collider::CompareTag(std::string_view tag) const { return gameObject().Comp
 Bounds Collider::bounds() const {
     if (!HasGameObject()) return {};
     const Transform& t = transform();
-    const PhysicsDetail::ShapeParams shape = PhysicsDetail::ShapeParamsOf(*this, t.LossyScale());
+    const detail::ShapeParams shape = detail::ShapeParamsOf(*this, t.LossyScale());
     const glm::mat3 basis = glm::mat3_cast(t.Rotation());
     const glm::mat3 absolute(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
     Bounds result;

@@ -32,10 +32,10 @@ namespace Platform {
 
 class Rigidbody;
 class PhysicsWorld;
-namespace PhysicsDetail {
+namespace detail {
 struct ColliderRecord;
 class WorldImpl;
-}  // namespace PhysicsDetail
+}  // namespace detail
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
@@ -74,12 +74,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class PhysicsDetail::WorldImpl;
+    friend class detail::WorldImpl;
     bool _enabled = true;
     bool _isTrigger = false;
     bool _ignoreRaycast = false;
     glm::vec3 _center{0.0f};
-    RunState<WorldSlot<PhysicsDetail::ColliderRecord>> _slot;
+    RunState<WorldSlot<detail::ColliderRecord>> _slot;
 };
 
 }  // namespace Platform

@@ -27,10 +27,10 @@
 
 namespace Platform {
 
-namespace PhysicsDetail {
+namespace detail {
 struct JointRecord;
 class WorldImpl;
-}  // namespace PhysicsDetail
+}  // namespace detail
 
 enum class JointKind { Spring, Fixed, Character };
 
@@ -64,14 +64,14 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class PhysicsDetail::WorldImpl;
+    friend class detail::WorldImpl;
     Ref<Rigidbody> _connectedBody;
     glm::vec3 _anchor{0.0f};
     glm::vec3 _connectedAnchor{0.0f};
     bool _autoConfigureConnectedAnchor = true;
     float _breakForce = std::numeric_limits<float>::infinity();
     RunState<bool> _broken;  // a break force was exceeded; a copy starts whole
-    RunState<WorldSlot<PhysicsDetail::JointRecord>> _slot;
+    RunState<WorldSlot<detail::JointRecord>> _slot;
 };
 
 }  // namespace Platform

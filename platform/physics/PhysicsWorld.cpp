@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsDetail::WorldImpl>()) { AdoptPlayingComponents(); }
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<detail::WorldImpl>()) { AdoptPlayingComponents(); }
 
 PhysicsWorld::~PhysicsWorld() = default;
 

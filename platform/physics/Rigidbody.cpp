@@ -10,12 +10,12 @@
 
 namespace Platform {
 
-using PhysicsDetail::ToBt;
-using PhysicsDetail::ToGlm;
+using detail::ToBt;
+using detail::ToGlm;
 
 namespace {
 
-btRigidBody* Built(PhysicsDetail::BodyRecord* record) { return record ? record->body.get() : nullptr; }
+btRigidBody* Built(detail::BodyRecord* record) { return record ? record->body.get() : nullptr; }
 
 }  // namespace
 

@@ -21,10 +21,10 @@
 namespace Platform {
 
 class PhysicsWorld;
-namespace PhysicsDetail {
+namespace detail {
 struct BodyRecord;
 class WorldImpl;
-}  // namespace PhysicsDetail
+}  // namespace detail
 
 enum class ForceMode {
     Force,           // newtons, spread over the step (mass-dependent)
@@ -80,7 +80,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend class PhysicsDetail::WorldImpl;
+    friend class detail::WorldImpl;
     float _mass = 1.0f;
     float _drag = 0.0f;
     float _angularDrag = 0.05f;
@@ -90,7 +90,7 @@ private:
     // Velocities while the body is not built yet; handed to Bullet when it is.
     glm::vec3 _velocity{0.0f};
     glm::vec3 _angularVelocity{0.0f};
-    RunState<WorldSlot<PhysicsDetail::BodyRecord>> _slot;
+    RunState<WorldSlot<detail::BodyRecord>> _slot;
 };
 
 }  // namespace Platform

@@ -15,7 +15,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 namespace {
 
 // Tolerance for a compound child's pose relative to its body: the relative pose is
@@ -363,4 +363,4 @@ int WorldImpl::JointCount() const {
     }));
 }
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

@@ -14,7 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 namespace {
 
 // Below these speeds for two seconds a body sleeps.
@@ -486,4 +486,4 @@ void WorldImpl::FreeGoneRecords() {
     _hasGone = false;
 }
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail
