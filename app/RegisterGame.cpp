@@ -9,8 +9,6 @@
 #include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/Prefs.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -63,9 +61,6 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
     }
     return content;
 }
-
-GameStore::GameStore() : _store(Platform::DataFolder()) { Platform::Prefs::Use(&_store); }
-GameStore::~GameStore() { Platform::Prefs::Use(nullptr); }
 
 int CheckContentCommand(const AppOptions& options) {
     RegisterGameTypes();
