@@ -278,6 +278,7 @@ TEST_F(TemplateCopies, EveryRegisteredFieldOfEveryComponentTypeIsCopiedWithItsRe
         ContentLibrary library(registry);
         ASSERT_TRUE(library.Load(made.files, LoadRules::Lenient)) << Joined(library.Faults());
         ASSERT_FALSE(made.templates.empty());
+        RecordProperty("componentTypes", static_cast<int>(made.templates.size()));
         for (const auto& [type, name] : made.templates) {
             SCOPED_TRACE(type->name);
             const GameObject* original = library.FindTemplate(name);
@@ -302,6 +303,7 @@ TEST_F(TemplateCopies, EveryRegisteredFieldOfEveryComponentTypeIsCopiedWithItsRe
             }
         }
     }
+    RecordProperty("fields", static_cast<int>(varied.size()));
     for (const auto& [field, differs] : varied)
         EXPECT_TRUE(differs) << field
                              << " read back as its default from every made-up value, so its copy went unchecked";
