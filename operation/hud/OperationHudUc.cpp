@@ -11,6 +11,9 @@ namespace Operation {
 
 void OperationHudUc::Awake() {
     _hint->time = ShowTime;
+    // A scene starts running (operation/startup/EcsStartup.h): the pause button says so.
+    if (Platform::Button* pause = pauseButton.Get())
+        if (Platform::Image* image = pause->image()) image->sprite = pauseSprite;
     if (Platform::RectTransform* rect = cursor.Get())
         _hint->cursorAnimator =
             Platform::Ref<Platform::Animator>(rect->gameObject().GetComponentInChildren<Platform::Animator>(true));
