@@ -11,8 +11,6 @@
 #include "platform/content/CheckContent.h"
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/Prefs.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -83,9 +81,6 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
     }
     return content;
 }
-
-GameStore::GameStore() : _store(Platform::DataFolder()) { Platform::Prefs::Use(&_store); }
-GameStore::~GameStore() { Platform::Prefs::Use(nullptr); }
 
 int CheckContentCommand(const AppOptions& options) {
     if (ContentFolderMissing(options)) return ExitContentFailed;

@@ -11,7 +11,6 @@
 #include "app/AppOptions.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/scene/Runtime.h"
-#include "platform/store/PersistentStore.h"
 
 namespace App {
 
@@ -33,20 +32,6 @@ std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtim
 // RegisterGame that prints the faults itself (the caller then exits 3).
 std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
                                                                     const AppOptions& options);
-
-// The store of money and upgrades in the data folder, as the game's Prefs while
-// this lives: every write is committed before the game goes on, so closing the
-// game or a crash loses nothing.
-class GameStore {
-public:
-    GameStore();
-    ~GameStore();
-    GameStore(const GameStore&) = delete;
-    GameStore& operator=(const GameStore&) = delete;
-
-private:
-    Platform::PersistentStore _store;
-};
 
 // `--check-content`: prints every fault; 0 when clean, 3 otherwise.
 int CheckContentCommand(const AppOptions& options);

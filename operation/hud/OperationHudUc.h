@@ -56,8 +56,6 @@ public:
     Platform::Ref<Platform::Image> brainCheckMark;
 
     OperationHudUc() = default;
-    // Authored fields only: the copy starts with no hint shown and no routine.
-    OperationHudUc(const OperationHudUc& other);
 
     // A swipe between two screen points (pixels, origin bottom left). Asking every
     // frame only moves the end points of the swipe under way.
@@ -67,9 +65,9 @@ public:
     void Update() override;
 
     // Read-only views for tests and snapshots.
-    bool HintRequested() const { return _show; }
-    bool Swiping() const { return _swipe; }
-    float TimeToShow() const { return _time; }
+    bool HintRequested() const { return _hint->show; }
+    bool Swiping() const { return _hint->swipe; }
+    float TimeToShow() const { return _hint->time; }
     glm::vec2 CursorPosition() const;
     bool PicturesShown() const;
 
@@ -102,14 +100,19 @@ private:
     Platform::Routine PlayAfter();
     Platform::Routine Swipe();
 
-    TouchTest _touchTest = TouchTest::PointerDown;
-    Platform::Ref<Platform::Animator> _cursorAnimator;
-    float _time = ShowTime;                        // seconds left until the pictures reappear; goes below zero
-    bool _show = false;                            // a hint has been asked for; stays set for the scene
-    glm::vec2 _startPoint{0.0f};                   // swipe start, in `parent` units
-    glm::vec2 _endPoint{0.0f};                     // swipe end, in `parent` units
-    bool _swipe = false;                           // a Swipe routine runs
-    Platform::RunState<HoldHintQueue> _holdHints;  // presses the hold hints asked for, counted by PlayAfter
+    // The hint cursor as it plays; a copy starts with no hint shown.
+    struct Hint {
+        Platform::Ref<Platform::Animator> cursorAnimator;
+        float time = ShowTime;       // seconds left until the pictures reappear; goes below zero
+        bool show = false;           // a hint has been asked for; stays set for the scene
+        glm::vec2 startPoint{0.0f};  // swipe start, in `parent` units
+        glm::vec2 endPoint{0.0f};    // swipe end, in `parent` units
+        bool swipe = false;          // a Swipe routine runs
+    };
+
+    TouchTest _touchTest = TouchTest::PointerDown;  // chosen by the derived HUD
+    Platform::RunState<Hint> _hint;
+    Platform::RunState<HoldHintQueue> _holdHints;   // presses the hold hints asked for, counted by PlayAfter
 };
 
 }  // namespace Operation
