@@ -1,32 +1,49 @@
 #include "trepanation/EcsTrepanationStartup.h"
 
+#include "trepanation/Systems/AnimationSystem.h"
+#include "trepanation/Systems/BrainSystem.h"
+#include "trepanation/Systems/CameraMoveSystem.h"
+#include "trepanation/Systems/CreateZombieSystem.h"
+#include "trepanation/Systems/CupOfHeadSystem.h"
+#include "trepanation/Systems/EmitterSystem.h"
+#include "trepanation/Systems/EyeTrackingSystem.h"
+#include "trepanation/Systems/GrinderToolSystem.h"
+#include "trepanation/Systems/MoveItemSystem.h"
+#include "trepanation/Systems/MoveSystem.h"
+#include "trepanation/Systems/StaplerSystem.h"
+#include "trepanation/Systems/TraySystem.h"
+#include "trepanation/Systems/TutorialSystem.h"
+#include "trepanation/Systems/VolumeSystem.h"
+#include "trepanation/Systems/ZombieRotateAngleSystem.h"
+#include "trepanation/Systems/ZombieRotateSystem.h"
+
 namespace Trepanation {
 
-// The pipeline, one slot per system in this order; each goes in where its slot is:
-//    1 CreateZombieSystem        init: the patient first, before any other init
-//    2 CameraMoveSystem          init, frame
-//    3 GrinderToolSystem         init, frame
-//    4 ZombieRotateSystem
-//    5 CupOfHeadSystem
-//    6 BrainSystem
-//    7 TraySystem                init, frame
-//    8 MoveSystem
-//    9 MoveItemSystem
-//   10 EmitterSystem             init, frame: before ZombieRotateAngleSystem, so it sees
-//                                CompletedEvent a frame later
-//   11 StaplerSystem             init, frame
-//   12 ZombieRotateAngleSystem
-//   13 VolumeSystem
-//   14 AnimationSystem
-//   15 EyeTrackingSystem         init, frame
-//   (TutorialSystem follows in AddTutorial.)
-void EcsTrepanationStartup::AddSystems() {}
+// The order matters: the patient exists before any other system initialises, and
+// EmitterSystem runs before ZombieRotateAngleSystem, so it sees the CompletedEvent
+// that system makes in the frame after.
+void EcsTrepanationStartup::AddSystems() {
+    AddSystem<Systems::CreateZombieSystem>();
+    AddSystem<Systems::CameraMoveSystem>();
+    AddSystem<Systems::GrinderToolSystem>();
+    AddSystem<Systems::ZombieRotateSystem>();
+    AddSystem<Systems::CupOfHeadSystem>();
+    AddSystem<Systems::BrainSystem>();
+    AddSystem<Systems::TraySystem>();
+    AddSystem<Systems::MoveSystem>();
+    AddSystem<Systems::MoveItemSystem>();
+    AddSystem<Systems::EmitterSystem>();
+    AddSystem<Systems::StaplerSystem>();
+    AddSystem<Systems::ZombieRotateAngleSystem>();
+    AddSystem<Systems::VolumeSystem>();
+    AddSystem<Systems::AnimationSystem>();
+    AddSystem<Systems::EyeTrackingSystem>();
+}
 
 void EcsTrepanationStartup::HandOver(Platform::Ecs::Systems& systems) {
     VisitHandOver([&systems](const auto& object) { HandTo(systems, object); });
 }
 
-// 16 TutorialSystem, last, while the roster's tutorial is on.
-void EcsTrepanationStartup::AddTutorial() {}
+void EcsTrepanationStartup::AddTutorial() { AddSystem<Systems::TutorialSystem>(); }
 
 }  // namespace Trepanation

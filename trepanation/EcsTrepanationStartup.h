@@ -6,7 +6,8 @@
 //   EmitterSystem, StaplerSystem, ZombieRotateAngleSystem, VolumeSystem,
 //   AnimationSystem, EyeTrackingSystem,
 //   and TutorialSystem last while the roster's tutorial is on.
-// Its SoundManager is found on first use; the roster already holds the patient list.
+// Its SoundManager is found on first use; the roster already holds the patient list
+// (the teeth scene, which opens every run, hands it over).
 
 #include <memory>
 
@@ -22,12 +23,7 @@ namespace Trepanation {
 class EcsTrepanationStartup final : public Platform::Cloneable<EcsTrepanationStartup, Operation::EcsStartup> {
 public:
     EcsTrepanationStartup() = default;
-    EcsTrepanationStartup(const EcsTrepanationStartup& other)
-        : Cloneable(other),
-          zombieData(other.zombieData),
-          trepanationCamera(other.trepanationCamera),
-          trepanationData(other.trepanationData),
-          emitterUc(other.emitterUc) {}
+    EcsTrepanationStartup(const EcsTrepanationStartup& other) = default;
 
     // Authored in the scene (private in spirit: nothing but the scene sets them).
     std::shared_ptr<::Data::ZombieData> zombieData;

@@ -1,16 +1,22 @@
 #include "trepanation/RegisterContentTypes.h"
 
+#include <string>
+
 #include "operation/hud/HudContentAccess.h"
 #include "operation/sound/SoundContentAccess.h"
 #include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Transform.h"
 #include "trepanation/Data/TrepanationData.h"
 #include "trepanation/EcsTrepanationStartup.h"
 #include "trepanation/SceneComponents/BrainTriggerUc.h"
 #include "trepanation/SceneComponents/EmitterUc.h"
+#include "trepanation/SceneComponents/GrinderToolUc.h"
+#include "trepanation/SceneComponents/ItemUc.h"
 #include "trepanation/SceneComponents/SoundManager.h"
 #include "trepanation/SceneComponents/ZombiePointsUc.h"
+#include "trepanation/Systems/GrinderToolSystem.h"
 
 namespace Trepanation {
 
@@ -29,7 +35,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("zombieRotation", &T::zombieRotation)
         .Field("zombieRotateSpeed", &T::zombieRotateSpeed)
         .Required()
-        .Range(0.0, 1.0e5)
+        .Range(1.0, 3600.0)  // degrees per second; at 0 the skull would never open
         .Field("cameraStartPosition", &T::cameraStartPosition)
         .Field("cameraStartRotation", &T::cameraStartRotation)
         .Field("cameraTrepanationPosition", &T::cameraTrepanationPosition)
@@ -43,10 +49,19 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Range(0.0, 1.0e4)
         .Field("grinderGameObject", &T::grinderGameObject)
         .Required()
+        .EachCarries<GrinderToolUc>()
         .Field("grinderStartPosition", &T::grinderStartPosition)
         .Field("grinderEndPosition", &T::grinderEndPosition)
         .Field("grinderRotation", &T::grinderRotation)
         .Field("grinderUseRotation", &T::grinderUseRotation)
+        .Check([](const glm::vec3& rotation, const std::string& field, Platform::Content::CheckContext& context) {
+            // Held, the grinder turns toward this pose; only inside the band does the patient turn.
+            const float x = Platform::EulerFromQuat(Platform::QuatFromEuler(rotation)).x;
+            if (!Systems::GrinderToolSystem::InWorkingBand(x))
+                context.Fault(field,
+                              "its x angle reads " + std::to_string(x) +
+                                  ", outside the working band (above 350 or below 1): the skull would never open");
+        })
         .Field("grinderShiftPosition", &T::grinderShiftPosition)
         .Field("grinderUseShiftPosition", &T::grinderUseShiftPosition)
         .Field("trayGameObject", &T::trayGameObject)
@@ -69,11 +84,21 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("staplerUseShiftPosition", &T::staplerUseShiftPosition)
         .Field("staplesCount", &T::staplesCount)
         .Required()
-        .Range(1.0, 1.0e3)
+        .Range(1.0, 360.0)  // each step is 360 / staplesCount whole degrees, never 0
         .Field("stapleGameObject", &T::stapleGameObject)
         .Required()
         .Field("stapleShiftPosition", &T::stapleShiftPosition)
-        .Field("stapleShiftRotation", &T::stapleShiftRotation);
+        .Field("stapleShiftRotation", &T::stapleShiftRotation)
+        .Check([](const TrepanationData& data, Platform::Content::CheckContext& context) {
+            // One distinct item is drawn per spawn point of the tray.
+            const Platform::GameObject* tray = data.trayGameObject.Get();
+            const auto* points = tray ? tray->GetComponent<::SceneComponents::TrayPointsUc>() : nullptr;
+            if (points == nullptr || context.HasFault("trayItems")) return;
+            if (data.trayItems.size() < points->spawnPoints.size())
+                context.Fault("trayItems", "the tray has " + std::to_string(points->spawnPoints.size()) +
+                                               " spawn points but only " + std::to_string(data.trayItems.size()) +
+                                               " items to draw from");
+        });
 
     registry.Behaviour<EcsTrepanationStartup>("Trepanation.EcsTrepanationStartup")
         .Field("zombieData", &EcsTrepanationStartup::zombieData)
@@ -108,8 +133,15 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required();
 
     registry.Behaviour<BrainTriggerUc>("Trepanation.SceneComponents.BrainTriggerUc");
+    registry.Behaviour<GrinderToolUc>("Trepanation.SceneComponents.GrinderToolUc");
+    registry.Behaviour<ItemUc>("Trepanation.SceneComponents.ItemUc");
 
-    Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Trepanation.SceneComponents.EmitterUc"));
+    auto hud = registry.Behaviour<EmitterUc>("Trepanation.SceneComponents.EmitterUc");
+    Operation::HudContentAccess::AddFields(hud);
+    hud.Field("chooseThisButton", &EmitterUc::chooseThisButton)
+        .Required()
+        .Field("finishButton", &EmitterUc::finishButton)
+        .Required();
 
     Operation::SoundContentAccess::AddFields(
         registry.Behaviour<SoundManager>("Trepanation.SceneComponents.SoundManager"))

@@ -10,6 +10,7 @@
 #include "app/harness/Session.h"
 #include "app/harness/StandInStrategy.h"
 #include "app/harness/TeethStrategy.h"
+#include "app/harness/TrepanationStrategy.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/Prefs.h"
@@ -34,6 +35,7 @@ void AutoPlayer::AddBuiltInStrategies() {
     AddStrategy(std::make_unique<BootStrategy>());
     AddStrategy(std::make_unique<TeethStrategy>());
     AddStrategy(std::make_unique<LimbStrategy>());
+    AddStrategy(std::make_unique<TrepanationStrategy>());
     AddStrategy(std::make_unique<OfficeStrategy>());
     AddStrategy(std::make_unique<StandInStrategy>());
 }

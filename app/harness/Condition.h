@@ -18,6 +18,8 @@ struct Condition {
         NoMarker,      // no marker NAME
         Active,        // active NAME: a HUD widget or an object of that name is active
         Inactive,      // inactive NAME: it exists and is not active
+        Shown,         // shown W: a HUD widget or an object of that name is active with its graphic on
+        Hidden,        // hidden W: it exists and is not shown
         Interactable,  // interactable W: a press on the widget would reach its button
         Money,         // money OP N
         Pref,          // pref KEY OP N

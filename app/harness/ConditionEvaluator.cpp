@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetState.h"
 
 namespace App::Harness {
 
@@ -22,6 +23,12 @@ int ConditionEvaluator::ActiveState(const std::string& name) const {
     return SceneQuery::IsActive(*object) ? 1 : 0;
 }
 
+int ConditionEvaluator::ShownState(const std::string& name) const {
+    Platform::GameObject* object = _query->IsHudField(name) ? _query->FindWidget(name) : _query->FindObject(name, true);
+    if (!object || !SceneQuery::IsLive(*object)) return -1;
+    return Platform::WidgetState::Of(*object).Enabled ? 1 : 0;
+}
+
 bool ConditionEvaluator::Holds(const Condition& condition) const {
     using K = Condition::Kind;
     switch (condition.kind) {
@@ -30,6 +37,8 @@ bool ConditionEvaluator::Holds(const Condition& condition) const {
         case K::NoMarker: return !_query->HasMarker(condition.name);
         case K::Active: return ActiveState(condition.name) == 1;
         case K::Inactive: return ActiveState(condition.name) == 0;
+        case K::Shown: return ShownState(condition.name) == 1;
+        case K::Hidden: return ShownState(condition.name) == 0;
         case K::Interactable: {
             const Platform::GameObject* widget = _query->FindWidget(condition.name);
             if (!widget) return false;

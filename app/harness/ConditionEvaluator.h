@@ -26,6 +26,8 @@ public:
 private:
     // 1 active, 0 inactive, -1 nothing of that name.
     int ActiveState(const std::string& name) const;
+    // 1 shown, 0 not shown, -1 no such widget or object.
+    int ShownState(const std::string& name) const;
 
     const SceneQuery* _query;
     const FrameDriver* _driver;

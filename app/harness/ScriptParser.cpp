@@ -456,9 +456,14 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
         }
         return true;
     }
-    if (word == "active" || word == "inactive" || word == "interactable") {
-        out.kind = word == "active" ? K::Active : word == "inactive" ? K::Inactive : K::Interactable;
-        if (!exactly(2, word == "interactable" ? "interactable W" : (word + " NAME").c_str())) return false;
+    if (word == "active" || word == "inactive" || word == "interactable" || word == "shown" || word == "hidden") {
+        out.kind = word == "active"     ? K::Active
+                   : word == "inactive" ? K::Inactive
+                   : word == "shown"    ? K::Shown
+                   : word == "hidden"   ? K::Hidden
+                                        : K::Interactable;
+        const bool widget = word == "interactable" || word == "shown" || word == "hidden";
+        if (!exactly(2, (word + (widget ? " W" : " NAME")).c_str())) return false;
         out.name = tokens[1];
         if (!out.name.empty() && out.name.front() == '#') out.name.erase(0, 1);
         if (out.name.empty()) {
@@ -514,7 +519,8 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
         return true;
     }
     why = "unknown condition " + Quote(word) +
-          " (expected scene, marker, no marker, active, inactive, interactable, money, pref, scale, text, event or "
+          " (expected scene, marker, no marker, active, inactive, shown, hidden, interactable, money, pref, scale, "
+          "text, event or "
           "objects)";
     return false;
 }

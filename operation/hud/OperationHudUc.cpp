@@ -47,7 +47,12 @@ void OperationHudUc::PlaceCursor(glm::vec2 screenPoint) {
 
 void OperationHudUc::PlayClick() { PlayState(ClickState); }
 
-void OperationHudUc::StartHoldHint() { StartRoutine("PlayAfter", PlayAfter()); }
+// One PlayAfter routine counts every request down: asked for every frame, the
+// hint would otherwise start (and allocate) a routine a frame.
+void OperationHudUc::StartHoldHint() {
+    _holdHints->Add(HoldDelaySeconds, Platform::Time::FrameCount());
+    if (!IsRoutineRunning("PlayAfter")) StartRoutine("PlayAfter", PlayAfter());
+}
 
 void OperationHudUc::StopHints() {
     SetEnabled(false);
@@ -87,8 +92,10 @@ void OperationHudUc::PlayState(int state) {
 }
 
 Platform::Routine OperationHudUc::PlayAfter() {
-    co_await Platform::WaitSeconds{HoldDelaySeconds};
-    PlayState(SwipeState);
+    for (;;) {
+        co_await Platform::NextFrame{};
+        if (_holdHints->Step(Platform::Time::DeltaTime(), Platform::Time::FrameCount())) PlayState(SwipeState);
+    }
 }
 
 Platform::Routine OperationHudUc::Swipe() {

@@ -16,6 +16,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "operation/hud/HoldHintQueue.h"
 #include "platform/animation/Animator.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Behaviour.h"
@@ -76,7 +77,7 @@ protected:
     // The pieces the members' public operations are made of.
     void PlaceCursor(glm::vec2 screenPoint);  // also marks the hint as requested
     void PlayClick();
-    void StartHoldHint();               // a new PlayAfter routine on every call
+    void StartHoldHint();               // a press animation one second after every call
     void StopHints();                   // teeth Hide(): per-frame step off, swipe stopped, pictures off
     void SetCursorActive(bool active);  // limb and trepanation Hide() / Show()
 
@@ -111,6 +112,7 @@ private:
 
     TouchTest _touchTest = TouchTest::PointerDown;  // chosen by the derived HUD
     Platform::RunState<Hint> _hint;
+    Platform::RunState<HoldHintQueue> _holdHints;  // presses the hold hints asked for, counted by PlayAfter
 };
 
 }  // namespace Operation

@@ -51,6 +51,7 @@
 #include "teeth/SceneComponents/TeethUc.h"
 #include "teeth/SceneComponents/ToothUc.h"
 #include "teeth/SceneComponents/ZombiePointsUc.h"
+#include "trepanation/RegisterContentTypes.h"
 
 namespace ShippedContentTest {
 namespace {
@@ -66,6 +67,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
         Limb::RegisterContentTypes(global);
+        Trepanation::RegisterContentTypes(global);
         Office::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;

@@ -1,6 +1,7 @@
 // The trepanation startup: its pipeline follows the scene's table (the tutorial
 // last), what it hands over and in which order (its HUD first), a missing
-// reference, and the sound manager it leaves to be found on first use.
+// reference, and the sound manager it leaves to be found on first use (by its
+// HUD logic, as the systems start).
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,15 @@ TEST_F(TrepanationStartupTest, AMissingReferenceIsSkippedAndTheRestIsStillHanded
     EXPECT_EQ(t.Find<::Data::ZombieData>(), zombieData.get());
 }
 
-TEST_F(TrepanationStartupTest, ItBindsNoSoundManagerAndTheRosterKeepsItsData) {
+TEST_F(TrepanationStartupTest, ItBindsNoSoundManagerItselfAndTheRosterKeepsItsData) {
     auto& roster = SceneComponents::ZombieManager::Instance();
     roster.zombieData = nullptr;
     MakeTrepanation();
     Frames();
-    EXPECT_EQ(runtime->FindObjectOfType<Trepanation::SceneComponents::SoundManager>(), nullptr)
-        << "the trepanation finds its own on first use";
+    // The trepanation finds its own on first use, which is its HUD logic's start; none
+    // is authored here, so the lookup makes one.
+    EXPECT_EQ(Must(runtime->FindObjectOfType<Trepanation::SceneComponents::SoundManager>()).gameObject().name(),
+              "SINGLETON Trepanation.SceneComponents.SoundManager");
     EXPECT_EQ(roster.zombieData, nullptr) << "only the teeth scene stores the patient list";
 }
 

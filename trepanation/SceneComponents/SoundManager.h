@@ -17,12 +17,8 @@ public:
     Operation::ClipList staplerClips;      // a staple is set
 
     SoundManager() = default;
-    SoundManager(const SoundManager& other)
-        : SoundManagerBase(other),
-          grinderToolClips(other.grinderToolClips),
-          cupOfHeadClips(other.cupOfHeadClips),
-          staplerClips(other.staplerClips),
-          _grinderTool(other._grinderTool) {}
+    // The grinder loop's copy keeps its top pitch and starts idle, without a source.
+    SoundManager(const SoundManager& other) = default;
 
     void PlayOpenCupOfHead(float delay) { PlayRandom(cupOfHeadClips, delay); }
     void PlayStapler(float delay) { PlayRandom(staplerClips, delay); }

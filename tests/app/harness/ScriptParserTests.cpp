@@ -51,7 +51,8 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         {"until scene 1 within 0", "test.zcs:1: until: within: expected seconds (a number > 0), got \"0\""},
         {"expect", "test.zcs:1: expect: expected \"expect C\""},
         {"expect colour red", "test.zcs:1: expect: unknown condition \"colour\" (expected scene, marker, no marker, "
-                              "active, inactive, interactable, money, pref, scale, text, event or objects)"},
+                              "active, inactive, shown, hidden, interactable, money, pref, scale, text, event or objects)"},
+        {"expect shown", "test.zcs:1: expect: shown: expected \"shown W\""},
         {"expect scene one", "test.zcs:1: expect: scene: expected a build index (a whole number >= 0), got \"one\""},
         {"expect scene", "test.zcs:1: expect: scene: expected \"scene N\""},
         {"expect marker", "test.zcs:1: expect: marker: expected \"marker NAME\""},
@@ -107,7 +108,7 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     }
     EXPECT_FALSE(ScriptParser::Load(file, script, error));
     EXPECT_EQ(error, file.string() + ":2: expect: unknown condition \"nonsense\" (expected scene, marker, no marker, "
-                                     "active, inactive, interactable, money, pref, scale, text, event or objects)");
+                                     "active, inactive, shown, hidden, interactable, money, pref, scale, text, event or objects)");
     std::filesystem::remove(file);
 }
 

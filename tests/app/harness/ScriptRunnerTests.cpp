@@ -173,6 +173,9 @@ TEST(ScriptRunner, RunTimeFailuresNameTheLine) {
         {"expect inactive Nobody", "test.zcs:1: expect inactive Nobody: false", 0},
         {"expect interactable okButton", "test.zcs:1: expect interactable okButton: false", 0},
         {"expect interactable hiddenImage", "test.zcs:1: expect interactable hiddenImage: false", 0},
+        {"expect shown hiddenImage", "test.zcs:1: expect shown hiddenImage: false", 0},
+        {"expect hidden okButton", "test.zcs:1: expect hidden okButton: false", 0},
+        {"expect hidden Nobody", "test.zcs:1: expect hidden Nobody: false", 0},
     };
     for (const Case& c : cases) {
         const auto result = RunScript(c.script);
@@ -196,6 +199,8 @@ TEST(ScriptRunner, ConditionsReadTheLiveGame) {
                                   "expect inactive hiddenImage\n"
                                   "expect inactive Hidden\n"
                                   "expect interactable FreeButton\n"
+                                  "expect shown okButton\n"
+                                  "expect hidden hiddenImage\n"
                                   "expect event Test\n"  // the scene load itself is this scene's
                                   "tap 5,5\n"
                                   "expect scene 0\n");
