@@ -22,6 +22,10 @@ int RunHeadless(const AppOptions& options) {
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
     Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
     GameStore store;  // money and upgrades, committed on every write
+    if (store.InUse()) {
+        std::fprintf(stderr, "%s\n", store.InUseMessage().c_str());
+        return ExitBadUsage;
+    }
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(HeadlessWidth), options.Height.value_or(HeadlessHeight));

@@ -11,6 +11,7 @@
 #include "app/AppOptions.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/scene/Runtime.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/PersistentStore.h"
 
 namespace App {
@@ -33,7 +34,7 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
 
 // The store of money and upgrades in the data folder, as the game's Prefs while
 // this lives: every write is committed before the game goes on, so closing the
-// game or a crash loses nothing.
+// game or a crash loses nothing. The data folder is held for the whole run.
 class GameStore {
 public:
     GameStore();
@@ -41,8 +42,14 @@ public:
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;
 
+    // Another instance of the game holds the data folder: nothing was opened
+    // or written, and the front end stops with InUseMessage() (exit code 2).
+    bool InUse() const { return _lock.status() == Platform::DataFolderLock::Status::InUse; }
+    std::string InUseMessage() const;
+
 private:
-    Platform::PersistentStore _store;
+    Platform::DataFolderLock _lock;
+    std::unique_ptr<Platform::PersistentStore> _store;
 };
 
 // `--check-content`: prints every fault; 0 when clean, 3 otherwise.

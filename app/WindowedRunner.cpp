@@ -79,6 +79,10 @@ int RunWindowedGame(const AppOptions& options) {
     if (options.Seed || harness) Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
 
     GameStore store;  // money and upgrades, committed on every write
+    if (store.InUse()) {
+        std::fprintf(stderr, "%s\n", store.InUseMessage().c_str());
+        return ExitBadUsage;
+    }
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(WindowedWidth), options.Height.value_or(WindowedHeight));

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/store/DataFolderLock.h"
 #include "tests/support/TestDirectory.h"
 
 extern char** environ;
@@ -172,6 +173,31 @@ TEST_F(ExecutableTest, ScriptsAndThePlayerInTheWindowNeedADisplay) {
         EXPECT_NE(last.find("--headless"), std::string::npos) << unreachable.Err;
         EXPECT_EQ(last.find("not available yet"), std::string::npos) << unreachable.Err;
     }
+}
+
+// Two instances on one data folder would each play on their own copy of the
+// balance and overwrite each other's: the second one must not start.
+TEST_F(ExecutableTest, ASecondInstanceOnTheSameDataFolderExitsTwoAndWritesNothing) {
+    const fs::path data = _dir / "data";
+    const std::vector<std::string> day = {"--headless", "--autoplay", "1", "--data-dir", data.string()};
+    ASSERT_EQ(Run(day).ExitCode, 0);
+    const std::string store = ReadAll(data / "store.db");
+    const std::string analytics = ReadAll(data / "analytics.jsonl");
+    {
+        const Platform::DataFolderLock first(data);  // the instance that is already running
+        ASSERT_EQ(first.status(), Platform::DataFolderLock::Status::Held);
+        const RunResult second = Run(day);
+        EXPECT_EQ(second.ExitCode, 2);
+        EXPECT_EQ(second.Err, "zombie-clinic: the data folder " + data.string() +
+                                  " is in use by another zombie-clinic; close that one first, or give this one its "
+                                  "own --data-dir\n");
+        EXPECT_EQ(second.Out, "");
+        EXPECT_TRUE(ReadAll(data / "store.db") == store);
+        EXPECT_TRUE(ReadAll(data / "analytics.jsonl") == analytics);
+    }
+    const RunResult after = Run(day);  // the first one has ended
+    EXPECT_EQ(after.ExitCode, 0) << after.Err;
+    EXPECT_NE(after.Out.find("\"money\":800"), std::string::npos) << after.Out;
 }
 
 }  // namespace
