@@ -43,7 +43,11 @@ protected:
     void TearDown() override { fs::remove_all(_dir); }
 
     // `env` overrides the inherited environment; an empty value unsets the variable.
-    RunResult Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+    // Saved data goes below the test's folder unless a test says otherwise: runs
+    // without --data-dir must neither touch the user's data nor meet another
+    // test's run holding it.
+    RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+        env.emplace("XDG_DATA_HOME", (_dir / "xdg").string());
         std::vector<std::string> argStore{ZC_APP_BINARY};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
