@@ -45,8 +45,12 @@ bool FrameDriver::Step() {
 }
 
 std::int64_t FrameDriver::FramesFor(double seconds) const {
-    if (seconds <= 0.0 || _dt <= 0.0f) return 0;
-    return static_cast<std::int64_t>(std::ceil(seconds / static_cast<double>(_dt) - 1e-6));
+    if (!(seconds > 0.0) || !(_dt > 0.0f)) return 0;  // also NaN
+    const double frames = std::ceil(seconds / static_cast<double>(_dt) - 1e-6);
+    // Converting a double beyond the range of the integer is undefined: saturate first.
+    constexpr double Largest = 9.0e18;
+    if (!(frames < Largest)) return static_cast<std::int64_t>(Largest);
+    return static_cast<std::int64_t>(frames);
 }
 
 }  // namespace App::Harness
