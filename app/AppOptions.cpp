@@ -275,7 +275,8 @@ std::string UsageText() {
     }
     text += "\nexit codes:\n"
             "  0  done\n"
-            "  1  an expect or until of the script failed (the message names the line)\n"
+            "  1  an expect or until of the script failed (the message names the line), the built-in\n"
+            "     player got stuck, or the snapshots or the summary could not be written\n"
             "  2  bad command line or script, or a mode that is not available in this build\n"
             "  3  content failed to load\n";
     return text;

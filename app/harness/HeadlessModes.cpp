@@ -1,6 +1,8 @@
 #include "app/harness/HeadlessModes.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -49,10 +51,19 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         return ExitBadUsage;
     }
 
+    // Output that did not reach its file fails a run that went well otherwise.
+    auto checkOutput = [&session](int code) {
+        if (const std::string& error = session.Snapshots().WriteError(); !error.empty()) {
+            Complain("zombie-clinic: " + error);
+            if (code == ExitDone) code = ExitScriptFailed;
+        }
+        return code;
+    };
+
     if (!options.Script.empty()) {
         const RunOutcome outcome = ScriptRunner(session, script).Run();
         if (outcome.exitCode != ExitDone) Complain(outcome.message);
-        return outcome.exitCode;
+        return checkOutput(outcome.exitCode);
     }
 
     if (options.AutoplayDays || !options.Frames) {
@@ -62,12 +73,18 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         AutoPlayer player(session, play);
         player.AddBuiltInStrategies();
         Json summary;
-        const int code = player.Run(summary);
+        int code = player.Run(summary);
         if (!options.StateOut.empty()) session.Snapshots().Dump("end");
         std::cout << summary.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
         if (code != ExitDone)
             Complain("zombie-clinic: the built-in player stopped: " + summary["stopped"].get<std::string>());
-        return code;
+        if (!std::cout) {
+            const int error = errno;
+            Complain(std::string("zombie-clinic: could not write the summary to standard output: ") +
+                     (error != 0 ? std::strerror(error) : "write failed"));
+            if (code == ExitDone) code = ExitScriptFailed;
+        }
+        return checkOutput(code);
     }
 
     FrameDriver& driver = session.Driver();
@@ -75,7 +92,7 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
     Platform::Log::Info("headless run done: " + std::to_string(driver.Frames()) + " frames, scene " +
                         std::to_string(runtime.Scenes().ActiveBuildIndex()));
     if (!options.StateOut.empty()) session.Snapshots().Dump("end");
-    return ExitDone;
+    return checkOutput(ExitDone);
 }
 
 }  // namespace App::Harness

@@ -41,6 +41,9 @@ public:
     Json Take(std::string_view label = {}, std::string_view failure = {});
     void Write(const Json& snapshot);
     void Dump(std::string_view label = {}, std::string_view failure = {}) { Write(Take(label, failure)); }
+    // Why a snapshot did not reach its output ("" while every write did): the run
+    // reports it and exits 1, since its snapshots are incomplete.
+    const std::string& WriteError() const { return _writeError; }
 
     static Json Vector(float x, float y, float z);
 
@@ -53,7 +56,9 @@ private:
     std::uint64_t _eventsFrom;
     std::vector<TrackedTarget> _tracks;
     std::ofstream _file;
+    std::filesystem::path _openedPath;
     std::ostream* _out = nullptr;
+    std::string _writeError;
 };
 
 // A float as the shortest decimal that reads back as the same float (0.1f -> 0.1).

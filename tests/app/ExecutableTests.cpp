@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,16 @@ protected:
     // without --data-dir must neither touch the user's data nor meet another
     // test's run holding it.
     RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+        return RunWith(args, {}, std::move(env));
+    }
+
+    struct Limits {
+        std::string stdoutPath;  // empty: a file of the test's, read back into Out
+        long fileSizeLimit = 0;  // bytes any file may grow to (RLIMIT_FSIZE), 0: none
+    };
+
+    RunResult RunWith(const std::vector<std::string>& args, const Limits& limits,
+                      std::map<std::string, std::string> env = {}) {
         env.emplace("XDG_DATA_HOME", (_dir / "xdg").string());
         std::vector<std::string> argStore{ZC_APP_BINARY};
         argStore.insert(argStore.end(), args.begin(), args.end());
@@ -66,24 +78,44 @@ protected:
         for (auto& e : envStore) envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        const std::string out = (_dir / "stdout").string();
+        const std::string out = limits.stdoutPath.empty() ? (_dir / "stdout").string() : limits.stdoutPath;
         const std::string err = (_dir / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
         RunResult result;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+        pid_t pid = 0;
+        if (limits.fileSizeLimit > 0) {
+            // A file size limit stands in for a full disk: writes past it fail (the
+            // signal the kernel sends as well is ignored, so the game sees the error).
+            pid = fork();
+            if (pid == 0) {
+                const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+                const rlimit size{static_cast<rlim_t>(limits.fileSizeLimit), static_cast<rlim_t>(limits.fileSizeLimit)};
+                signal(SIGXFSZ, SIG_IGN);
+                if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+                execve(argv[0], argv.data(), envp.data());
+                _exit(127);
+            }
+        } else {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+                return result;
+            }
+        }
+        if (pid < 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
             return result;
         }
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-        result.Out = ReadAll(out);
+        result.Out = limits.stdoutPath.empty() ? ReadAll(out) : std::string();
         result.Err = ReadAll(err);
         return result;
     }
@@ -202,6 +234,38 @@ TEST_F(ExecutableTest, ASecondInstanceOnTheSameDataFolderExitsTwoAndWritesNothin
     const RunResult after = Run(day);  // the first one has ended
     EXPECT_EQ(after.ExitCode, 0) << after.Err;
     EXPECT_NE(after.Out.find("\"money\":800"), std::string::npos) << after.Out;
+}
+
+// Output that cannot be written (a full disk) fails a run that went well otherwise.
+TEST_F(ExecutableTest, ASummaryOrSnapshotsThatCannotBeWrittenExitOne) {
+    const std::string data = (_dir / "data").string();
+    const RunResult summary =
+        RunWith({"--headless", "--autoplay", "1", "--data-dir", data}, {.stdoutPath = "/dev/full"});
+    EXPECT_EQ(summary.ExitCode, 1) << summary.Err;
+    EXPECT_NE(
+        summary.Err.find("zombie-clinic: could not write the summary to standard output: No space left on device"),
+        std::string::npos)
+        << summary.Err;
+
+    // Far more snapshots than the 256 KiB a file may hold here.
+    const fs::path script = _dir / "dumps.zcs";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 400; ++i) out << "frames 1\ndump \"snapshot " << i << "\"\n";
+    }
+    const fs::path state = _dir / "state.jsonl";
+    const RunResult snapshots =
+        RunWith({"--headless", "--script", script.string(), "--state-out", state.string(), "--data-dir", data},
+                {.fileSizeLimit = 256 << 10});
+    EXPECT_EQ(snapshots.ExitCode, 1) << snapshots.Err;
+    EXPECT_NE(
+        snapshots.Err.find("zombie-clinic: could not write the snapshots to " + state.string() + ": File too large"),
+        std::string::npos)
+        << snapshots.Err;
+
+    const RunResult fine =
+        RunWith({"--headless", "--script", script.string(), "--state-out", state.string(), "--data-dir", data}, {});
+    EXPECT_EQ(fine.ExitCode, 0) << fine.Err;
 }
 
 }  // namespace
