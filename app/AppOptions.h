@@ -51,6 +51,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv);
 
 // Every option on one line, then the exit codes.
 std::string UsageText();
+// The manual page zombie-clinic(6) in roff, from the same tables as UsageText().
+std::string ManPageText();
 // "zombie-clinic 0.1.0"
 std::string VersionText();
 

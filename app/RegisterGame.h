@@ -16,7 +16,7 @@
 
 namespace App {
 
-// The content folder the options name, or the one shipped beside the sources.
+// The content folder the options name, or the installed one beside the executable.
 std::string ContentRoot(const AppOptions& options);
 
 // Registers the game's behaviours, assets and resource makers (once per process).
