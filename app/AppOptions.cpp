@@ -104,7 +104,7 @@ const OptionSpec OptionTable[] = {
     {"--frames", "N", "stop after N frames",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<std::int64_t>(v);
-         if (!parsed || *parsed < 1) return Expected("a whole number of frames greater than 0", v);
+         if (!parsed || *parsed < 1) return Expected("a whole number of frames from 1 to 9223372036854775807", v);
          o.Frames = *parsed;
          return std::nullopt;
      }},
@@ -163,7 +163,7 @@ const OptionSpec OptionTable[] = {
     {"--autoplay", "DAYS", "the built-in player plays DAYS whole days, then prints a JSON summary",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<int>(v);
-         if (!parsed || *parsed < 1) return Expected("a whole number of days greater than 0", v);
+         if (!parsed || *parsed < 1) return Expected("a whole number of days from 1 to 2147483647", v);
          o.AutoplayDays = *parsed;
          return std::nullopt;
      }},

@@ -11,6 +11,7 @@
 #include "app/harness/HeadlessModes.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
@@ -23,7 +24,7 @@ int RunHeadless(const AppOptions& options) {
     Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
     GameStore store;  // money and upgrades, committed on every write
     if (store.InUse()) {
-        std::fprintf(stderr, "%s\n", store.InUseMessage().c_str());
+        std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
         return ExitBadUsage;
     }
 

@@ -13,6 +13,7 @@
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
@@ -80,7 +81,7 @@ int RunWindowedGame(const AppOptions& options) {
 
     GameStore store;  // money and upgrades, committed on every write
     if (store.InUse()) {
-        std::fprintf(stderr, "%s\n", store.InUseMessage().c_str());
+        std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
         return ExitBadUsage;
     }
 

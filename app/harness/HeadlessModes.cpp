@@ -16,12 +16,14 @@
 #include "app/harness/Session.h"
 #include "app/harness/ShellSnapshotSections.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/scene/Runtime.h"
 
 namespace App::Harness {
 namespace {
 
-void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+// Messages quote the script's own text: the terminal gets it escaped.
+void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", Platform::Printable(line).c_str()); }
 
 }  // namespace
 

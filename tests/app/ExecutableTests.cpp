@@ -53,8 +53,8 @@ protected:
     }
 
     struct Limits {
-        std::string stdoutPath;  // empty: a file of the test's, read back into Out
-        long fileSizeLimit = 0;  // bytes any file may grow to (RLIMIT_FSIZE), 0: none
+        std::string stdoutPath = {};  // empty: a file of the test's, read back into Out
+        long fileSizeLimit = 0;       // bytes any file may grow to (RLIMIT_FSIZE), 0: none
     };
 
     RunResult RunWith(const std::vector<std::string>& args, const Limits& limits,
@@ -266,6 +266,34 @@ TEST_F(ExecutableTest, ASummaryOrSnapshotsThatCannotBeWrittenExitOne) {
     const RunResult fine =
         RunWith({"--headless", "--script", script.string(), "--state-out", state.string(), "--data-dir", data}, {});
     EXPECT_EQ(fine.ExitCode, 0) << fine.Err;
+}
+
+// Text from scripts and content reaches the terminal escaped, as the command
+// line's own messages do: it cannot retitle the window or forge lines.
+TEST_F(ExecutableTest, ControlBytesAndInvalidUtf8FromScriptsAndContentAreEscaped) {
+    auto raw = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && c != '\n') || byte == 0x7f || byte == 0xff;
+        });
+    };
+    const fs::path script = _dir / "hostile.zcs";
+    std::ofstream(script) << "wait 0\n\x1b]0;pwned\x07 \xff\n";
+    const RunResult bad = Run({"--headless", "--script", script.string(), "--data-dir", (_dir / "data").string()});
+    EXPECT_EQ(bad.ExitCode, 2);
+    EXPECT_NE(bad.Err.find(":2: unknown command \"\\x1b]0;pwned\\x07\""), std::string::npos) << bad.Err;
+    EXPECT_FALSE(raw(bad.Err)) << bad.Err;
+
+    const fs::path content = _dir / "content";
+    fs::create_directories(content);
+    std::ofstream(content / "build.json") << "{\"scenes\": [], \"\\u001b[2J\": 1}";  // a key that holds ESC
+    fs::create_directories(content / "templates");
+    std::ofstream(content / "templates" / "bad\x1b[31m\xff.json") << "{";
+    const RunResult check = Run({"--check-content", "--content", content.string()});
+    EXPECT_EQ(check.ExitCode, 3);
+    EXPECT_NE(check.Err.find("build.json:/\\x1b[2J: unknown field"), std::string::npos) << check.Err;
+    EXPECT_NE(check.Err.find("templates/bad\\x1b[31m\\xff.json:1:2: malformed JSON"), std::string::npos) << check.Err;
+    EXPECT_FALSE(raw(check.Err)) << check.Err;
 }
 
 }  // namespace

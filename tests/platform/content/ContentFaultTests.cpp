@@ -10,6 +10,7 @@
 
 #include "platform/content/CheckContent.h"
 #include "tests/platform/content/ContentTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -192,6 +193,17 @@ TEST_F(ContentFaultTest, MalformedJsonNamesLineAndColumn) {
     EXPECT_FALSE(library.Load(files));
     ASSERT_EQ(library.Faults().size(), 1u);
     EXPECT_TRUE(library.Faults()[0].starts_with("scenes/clinic.json:3:18: malformed JSON: ")) << library.Faults()[0];
+}
+
+TEST_F(ContentFaultTest, ANumberTooLargeForADoubleNamesLineAndColumn) {
+    Platform::Content::ContentFiles files = GoodFiles();
+    files.Set("scenes/clinic.json",
+              "{\n  \"objects\": [\n    {\"name\": \"A\", \"position\": [0, 1e400, 0]}\n  ]\n}\n");
+    const TestSupport::LogCapture errors;
+    EXPECT_FALSE(library.Load(files));
+    EXPECT_EQ(library.Faults(),
+              std::vector<std::string>{"scenes/clinic.json:3:35: malformed JSON: number overflow parsing '1e400'"});
+    EXPECT_TRUE(errors.HasLine("content: 1 fault")) << ::testing::PrintToString(errors.lines);
 }
 
 TEST_F(ContentFaultTest, MissingBuildListAndFolder) {
