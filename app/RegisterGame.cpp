@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/BuildListRules.h"
 #include "app/ContentLocation.h"
 #include "app/ExitCode.h"
 #include "limb/RegisterContentTypes.h"
@@ -53,6 +54,7 @@ void RegisterGameTypes() {
     Limb::RegisterContentTypes(registry);
     Trepanation::RegisterContentTypes(registry);
     Office::RegisterContentTypes(registry);
+    registry.SetBuildListRule(GameBuildListRule());
 }
 
 std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,

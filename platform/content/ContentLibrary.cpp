@@ -143,6 +143,36 @@ void ReadBuildList(LibraryData& data) {
             continue;
         }
         data.buildList.push_back(std::move(build));
+        data.buildListPositions.push_back(i);
+    }
+    if (scenes.Size() == 0) return session.Fault(scenes, "the build list is empty: the game starts with build index 0");
+    const BuildListRule* rule = data.registry->GetBuildListRule();
+    if (!rule) return;
+    for (int index = rule->firstIndex; index <= rule->lastIndex; ++index)
+        if (!indices.count(index)) session.Fault(scenes, "build index " + std::to_string(index) + " is missing");
+    for (std::size_t k = 0; k < data.buildList.size(); ++k) {
+        const int index = data.buildList[k].index;
+        if (index < rule->firstIndex || index > rule->lastIndex)
+            session.Fault(scenes[data.buildListPositions[k]].Get("index"),
+                          "build index " + std::to_string(index) + " is not one the game loads (" +
+                              std::to_string(rule->firstIndex) + " to " + std::to_string(rule->lastIndex) + ")");
+    }
+}
+
+// The game's rule for the scene at each build index, over the scene built for the check.
+void CheckBuildEntries(LibraryData& data, const std::string& sceneName, const Scene& built) {
+    const BuildListRule* rule = data.registry->GetBuildListRule();
+    const Document* build = data.FindDocument("build.json");
+    if (!rule || !build) return;
+    Session session(data, data.faults);
+    for (std::size_t k = 0; k < data.buildList.size(); ++k) {
+        const BuildEntry& entry = data.buildList[k];
+        // An index the game never loads has its fault already.
+        if (entry.scene != sceneName || entry.index < rule->firstIndex || entry.index > rule->lastIndex) continue;
+        const std::string fault = rule->checkScene(entry.index, built);
+        if (!fault.empty())
+            session.Fault(build->Root().Get("scenes")[data.buildListPositions[k]].Get("scene"),
+                          "build index " + std::to_string(entry.index) + ": " + fault);
     }
 }
 
@@ -229,6 +259,7 @@ bool ContentLibrary::Load(const ContentFiles& files) {
             session.ResolveReferences();
             session.RunChecks();
         }
+        CheckBuildEntries(data, sceneName, scratch);
         runtime.DestroyScene(scratch);
     }
 

@@ -296,4 +296,59 @@ TEST_F(ExecutableTest, ControlBytesAndInvalidUtf8FromScriptsAndContentAreEscaped
     EXPECT_FALSE(raw(check.Err)) << check.Err;
 }
 
+// Build lists the game cannot run fail the content check (exit 3) with the place
+// and the rule, instead of sending the built-in player (or a player) round in circles.
+TEST_F(ExecutableTest, ABuildListTheGameCannotRunFailsTheCheck) {
+    const fs::path content = _dir / "content";
+    fs::copy(ZC_SHIPPED_CONTENT, content, fs::copy_options::recursive);
+    const std::string boot = R"({"index": 0, "name": "Boot", "scene": "boot"})";
+    const std::string teeth = R"({"index": 1, "name": "Teeth", "scene": "teeth"})";
+    const std::string limb = R"({"index": 2, "name": "Limb", "scene": "limb"})";
+    const std::string trepanation = R"({"index": 3, "name": "Trepanation", "scene": "trepanation"})";
+    const std::string office = R"({"index": 4, "name": "Office", "scene": "office"})";
+    struct Case {
+        std::string what;
+        std::vector<std::string> entries;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"the office and the teeth swapped",
+         {boot, R"({"index": 1, "name": "Office", "scene": "office"})", limb, trepanation,
+          R"({"index": 4, "name": "Teeth", "scene": "teeth"})"},
+         {"build.json:/scenes/1/scene: build index 1: expected an operation scene (Teeth.EcsTeethStartup, "
+          "Limb.EcsLimbStartup, Trepanation.EcsTrepanationStartup, or an operation stand-in), found an office "
+          "stand-in (SceneComponents.StandInSceneUc, returnToGameplay)",
+          "build.json:/scenes/4/scene: build index 4: expected the office (Office.EcsOfficeStartup, or the office "
+          "stand-in), found Teeth.EcsTeethStartup"}},
+        {"a gap", {boot, teeth, trepanation, office}, {"build.json:/scenes: build index 2 is missing"}},
+        {"an empty list", {}, {"build.json:/scenes: the build list is empty: the game starts with build index 0"}},
+        {"an index the game never loads",
+         {boot, teeth, limb, trepanation, office, R"({"index": 5, "name": "Extra", "scene": "limb"})"},
+         {"build.json:/scenes/5/index: build index 5 is not one the game loads (0 to 4)"}},
+        {"the boot scene as an operation",
+         {R"({"index": 0, "name": "Teeth", "scene": "teeth"})", R"({"index": 1, "name": "Boot", "scene": "boot"})",
+          limb, trepanation, office},
+         {"build.json:/scenes/0/scene: build index 0: expected the boot scene (with SceneComponents.AnalyticsManager), "
+          "found Teeth.EcsTeethStartup",
+          "build.json:/scenes/1/scene: build index 1: expected an operation scene (Teeth.EcsTeethStartup, "
+          "Limb.EcsLimbStartup, Trepanation.EcsTrepanationStartup, or an operation stand-in), found the boot scene's "
+          "SceneComponents.AnalyticsManager"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string list = "{\"scenes\": [";
+        for (std::size_t i = 0; i < c.entries.size(); ++i) list += (i == 0 ? "" : ", ") + c.entries[i];
+        std::ofstream(content / "build.json", std::ios::trunc) << list << "]}";
+        const RunResult check = Run({"--check-content", "--content", content.string()});
+        EXPECT_EQ(check.ExitCode, 3);
+        for (const std::string& fault : c.faults)
+            EXPECT_NE(check.Err.find(fault + "\n"), std::string::npos) << fault << "\n" << check.Err;
+        const std::string count = std::to_string(c.faults.size()) + " content fault";
+        EXPECT_NE(check.Err.find("zombie-clinic: " + count), std::string::npos) << check.Err;
+    }
+    // The player does not start on such a list: the game stops at its content.
+    const RunResult play = Run({"--headless", "--autoplay", "1", "--content", content.string()});
+    EXPECT_EQ(play.ExitCode, 3) << play.Err;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/content/CheckContent.h"
+#include "platform/scene/GameObject.h"
 #include "tests/platform/content/ContentTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -204,6 +205,27 @@ TEST_F(ContentFaultTest, ANumberTooLargeForADoubleNamesLineAndColumn) {
     EXPECT_EQ(library.Faults(),
               std::vector<std::string>{"scenes/clinic.json:3:35: malformed JSON: number overflow parsing '1e400'"});
     EXPECT_TRUE(errors.HasLine("content: 1 fault")) << ::testing::PrintToString(errors.lines);
+}
+
+TEST_F(ContentFaultTest, TheBuildListMustHaveWhatTheGameLoads) {
+    Platform::Content::ContentFiles files = GoodFiles();
+    files.Set("build.json", R"({"scenes": []})");
+    EXPECT_FALSE(library.Load(files));
+    EXPECT_EQ(library.Faults(), std::vector<std::string>{
+                                    "build.json:/scenes: the build list is empty: the game starts with build index 0"});
+
+    // A game that loads indices 0 to 2 and wants no "clinic" at index 1.
+    registry.SetBuildListRule({0, 2, [](int index, const Platform::Scene& scene) -> std::string {
+                                   std::vector<Platform::GameObject*> roots;
+                                   scene.GetRootObjects(roots);
+                                   return index == 1 && !roots.empty() ? "expected an empty scene" : "";
+                               }});
+    EXPECT_FALSE(library.Load(GoodFiles()));
+    EXPECT_EQ(library.Faults(), (std::vector<std::string>{"build.json:/scenes: build index 2 is missing",
+                                                          "build.json:/scenes/1/scene: build index 1: expected an "
+                                                          "empty scene"}));
+    registry.SetBuildListRule({});
+    EXPECT_TRUE(library.Load(GoodFiles()));
 }
 
 TEST_F(ContentFaultTest, MissingBuildListAndFolder) {
