@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 
@@ -274,6 +275,27 @@ TEST_F(ContentFaultTest, ObjectsNestedTooDeeplyAreRefused) {
     ASSERT_EQ(library.Faults().size(), 1u);
     EXPECT_TRUE(library.Faults()[0].starts_with("templates/deep.json:/children/0/children/0/"));
     EXPECT_TRUE(library.Faults()[0].ends_with(": objects nested deeper than 64 levels"));
+}
+
+TEST_F(ContentFaultTest, VariantChainsStopAtSixteenAndLongOnesLoadQuickly) {
+    Platform::Content::ContentFiles files = GoodFiles();
+    files.Set("templates/chain/0.json", R"({"name": "Link"})");
+    for (int i = 1; i < 4000; ++i)
+        files.Set("templates/chain/" + std::to_string(i) + ".json",
+                  R"({"variantOf": "chain/)" + std::to_string(i - 1) + R"("})");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(library.Load(files));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 3.0);
+    // 16 variants stack on chain/0; every one further down the chain is too deep.
+    const std::vector<std::string>& faults = library.Faults();
+    EXPECT_EQ(faults.size(), 4000u - 17u);
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "templates/chain/17.json:/variantOf: variants stack deeper than 16 templates"),
+              faults.end());
+    EXPECT_EQ(std::find(faults.begin(), faults.end(),
+                        "templates/chain/16.json:/variantOf: variants stack deeper than 16 templates"),
+              faults.end());
 }
 
 // --check-content: the folder on disk, with no runtime of the caller's.
