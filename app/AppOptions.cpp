@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/window/FrameClock.h"
+
 #ifndef ZC_VERSION
 #error "ZC_VERSION must be defined by the build (the CMake project version)"
 #endif
@@ -108,12 +110,18 @@ const OptionSpec OptionTable[] = {
          o.Frames = *parsed;
          return std::nullopt;
      }},
-    {"--dt", "SECONDS", "frame time of a script, the player or a headless run (default 1/60)",
+    {"--dt", "SECONDS",
+     "frame time of a script, the player or a headless run: default 1/60, at most 0.1 (refused "
+     "above, not split into steps)",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+         // Frames longer than the window's cap are refused rather than split into
+         // steps: the game never plays them (at 0.18 s the hammer's one-frame strike
+         // swings past the teeth), so a headless run must not either.
          auto parsed = ParseNumber(v);
          // Checked again as a float: a tiny double would round to a zero frame time.
-         if (!parsed || *parsed <= 0.0 || *parsed > 1.0 || static_cast<float>(*parsed) <= 0.0f) {
-             return Expected("a number of seconds greater than 0 and at most 1", v);
+         if (!parsed || *parsed <= 0.0 || static_cast<float>(*parsed) <= 0.0f ||
+             static_cast<float>(*parsed) > Platform::FrameClock::MaxFrameTime) {
+             return Expected("a number of seconds greater than 0 and at most 0.1", v);
          }
          o.Dt = static_cast<float>(*parsed);
          return std::nullopt;

@@ -15,7 +15,7 @@ namespace App {
 struct AppOptions {
     bool Headless = false;               // no window: scripted input or the built-in player
     std::optional<std::int64_t> Frames;  // stop after this many frames (>= 1)
-    std::optional<float> Dt;             // headless frame time in seconds, (0, 1]
+    std::optional<float> Dt;             // headless frame time in seconds, (0, 0.1]
     std::optional<std::uint64_t> Seed;   // the engine random source's seed
     std::filesystem::path DataDir;       // saved data folder; empty: the user's data folder
     std::filesystem::path ContentDir;    // content folder (exists); empty: the installed one

@@ -53,12 +53,19 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         return ExitBadUsage;
     }
 
-    // Output that did not reach its file fails a run that went well otherwise.
+    // Output that did not reach its file fails a run that went well otherwise. The
+    // snapshot file is put in place here, so that a failure to do so is reported too.
     auto checkOutput = [&session](int code) {
+        bool failed = false;
         if (const std::string& error = session.Snapshots().WriteError(); !error.empty()) {
             Complain("zombie-clinic: " + error);
-            if (code == ExitDone) code = ExitScriptFailed;
+            failed = true;
         }
+        if (std::string unfinished; !session.Snapshots().Finish(unfinished)) {
+            Complain("zombie-clinic: " + unfinished);
+            failed = true;
+        }
+        if (failed && code == ExitDone) code = ExitScriptFailed;
         return code;
     };
 

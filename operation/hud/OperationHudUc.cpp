@@ -32,6 +32,9 @@ OperationHudUc::OperationHudUc(const OperationHudUc& other)
 
 void OperationHudUc::Awake() {
     _time = ShowTime;
+    // A scene starts running (operation/startup/EcsStartup.h): the pause button says so.
+    if (Platform::Button* pause = pauseButton.Get())
+        if (Platform::Image* image = pause->image()) image->sprite = pauseSprite;
     if (Platform::RectTransform* rect = cursor.Get())
         _cursorAnimator =
             Platform::Ref<Platform::Animator>(rect->gameObject().GetComponentInChildren<Platform::Animator>(true));

@@ -1,5 +1,6 @@
 #include "operation/startup/EcsStartup.h"
 
+#include "platform/time/Time.h"
 #include "shell/SceneComponents/ZombieManager.h"
 
 namespace Operation {
@@ -7,6 +8,8 @@ namespace Operation {
 EcsStartup::~EcsStartup() { Teardown(); }
 
 bool EcsStartup::WantsTutorial() const { return SceneComponents::ZombieManager::Instance().tutorial; }
+
+void EcsStartup::Awake() { Platform::Time::SetTimeScale(1.0f); }
 
 void EcsStartup::Start() {
     BeforeWorld();

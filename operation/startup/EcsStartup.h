@@ -28,6 +28,10 @@ public:
     EcsStartup(const EcsStartup& other) : Platform::Behaviour(other) {}
     ~EcsStartup() override;
 
+    // Every scene starts running: a pause left on when the last scene was left
+    // (its buttons work while paused) must not freeze this one. A startup that
+    // overrides Awake calls this one.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -91,6 +91,14 @@ TEST_F(EcsStartupTest, TheTutorialDecisionIsTakenOnceAtSceneStart) {
     }
 }
 
+TEST_F(EcsStartupTest, EveryStartRunsTheGameAtTimeScaleOne) {
+    Platform::Time::SetTimeScale(0.0f);  // the last scene was left paused
+    Startup();
+    Frames();
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Platform::Time::DeltaTime(), FrameTime) << "from the first frame on";
+}
+
 TEST_F(EcsStartupTest, DestroyTearsDownOnceAndEachVisitStartsFromAFreshWorld) {
     TestStartup& first = Startup();
     Frames();
