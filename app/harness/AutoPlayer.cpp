@@ -214,6 +214,7 @@ Json AutoPlayer::Summarise(bool completed, const std::string& stopped) const {
         operations[name] = std::move(entry);
     }
     out["operations"] = std::move(operations);
+    for (const auto& strategy : _strategies) strategy->Report(out);
     out["frames"] = _session->Driver().Frames();
     out["seconds"] = std::round(Platform::Time::Now() * 1e3) / 1e3;
     Json errors = Json::object();

@@ -344,7 +344,7 @@ TEST_F(ExecutableTest, APauseEndsWithItsSceneAndTheDaysThirdFinishShowsTheDayDon
 // balance and overwrite each other's: the second one must not start.
 TEST_F(ExecutableTest, ASecondInstanceOnTheSameDataFolderExitsTwoAndWritesNothing) {
     const fs::path data = _dir / "data";
-    const std::vector<std::string> day = {"--headless", "--autoplay", "1", "--data-dir", data.string()};
+    const std::vector<std::string> day = {"--headless", "--autoplay", "1", "--no-buy", "--data-dir", data.string()};
     ASSERT_EQ(Run(day).ExitCode, 0);
     const std::string store = ReadAll(data / "store.db");
     const std::string analytics = ReadAll(data / "analytics.jsonl");
@@ -445,8 +445,8 @@ TEST_F(ExecutableTest, ABuildListTheGameCannotRunFailsTheCheck) {
          {boot, R"({"index": 1, "name": "Office", "scene": "office"})", limb, trepanation,
           R"({"index": 4, "name": "Teeth", "scene": "teeth"})"},
          {"build.json:/scenes/1/scene: build index 1: expected an operation scene (Teeth.EcsTeethStartup, "
-          "Limb.EcsLimbStartup, Trepanation.EcsTrepanationStartup, or an operation stand-in), found an office "
-          "stand-in (SceneComponents.StandInSceneUc, returnToGameplay)",
+          "Limb.EcsLimbStartup, Trepanation.EcsTrepanationStartup, or an operation stand-in), found "
+          "Office.EcsOfficeStartup",
           "build.json:/scenes/4/scene: build index 4: expected the office (Office.EcsOfficeStartup, or the office "
           "stand-in), found Teeth.EcsTeethStartup"}},
         {"a gap", {boot, teeth, trepanation, office}, {"build.json:/scenes: build index 2 is missing"}},

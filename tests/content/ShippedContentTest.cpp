@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/analytics/AnalyticsModule.h"
 #include "platform/analytics/AppAnalytics.h"
@@ -61,6 +62,7 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Office::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
     }();
