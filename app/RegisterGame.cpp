@@ -10,6 +10,7 @@
 #include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Printable.h"
 #include "platform/store/DataFolder.h"
@@ -47,7 +48,12 @@ void RegisterGameTypes() {
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
+    RegisterGameTypes(registry);
     Platform::SynthProviders::Install(registry);
+}
+
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
+    Platform::Content::RegisterEngineTypes(registry);
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);

@@ -6,6 +6,7 @@
 
 #include "app/ExitCode.h"
 #include "app/harness/BootStrategy.h"
+#include "app/harness/LimbStrategy.h"
 #include "app/harness/OfficeStrategy.h"
 #include "app/harness/PlaceholderStrategy.h"
 #include "app/harness/Session.h"
@@ -33,6 +34,7 @@ void AutoPlayer::AddStrategy(std::unique_ptr<OperationStrategy> strategy) {
 void AutoPlayer::AddBuiltInStrategies() {
     AddStrategy(std::make_unique<BootStrategy>());
     AddStrategy(std::make_unique<TeethStrategy>());
+    AddStrategy(std::make_unique<LimbStrategy>());
     AddStrategy(std::make_unique<OfficeStrategy>());
     AddStrategy(std::make_unique<PlaceholderStrategy>());
 }

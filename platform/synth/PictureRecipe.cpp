@@ -8,7 +8,9 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/HexColour.h"
 #include "platform/synth/RecipeNode.h"
+#include "platform/ui/Fonts.h"
 
 namespace Platform {
 namespace {
@@ -21,9 +23,6 @@ constexpr int MaxGroupDepth = 16;
 constexpr std::size_t MaxShapes = 4096;     // once groups and mirrors are expanded
 constexpr std::size_t MaxPoints = 65536;    // polygon, path and line points, all shapes together
 constexpr std::size_t MaxTextLength = 256;  // bytes of one text shape
-
-const char* const BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* const RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 using Palette = std::map<std::string, Paint, std::less<>>;
 
@@ -56,34 +55,6 @@ void Reserve(const RecipeNode& node, const Context& ctx, const std::vector<Pictu
     ctx.Used->Points += points;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<glm::vec4> ParseHex(const std::string& s) {
-    if (s.empty() || s[0] != '#') return std::nullopt;
-    std::vector<int> digits;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        const int d = HexDigit(s[i]);
-        if (d < 0) return std::nullopt;
-        digits.push_back(d);
-    }
-    glm::vec4 c{0.0f, 0.0f, 0.0f, 1.0f};
-    if (digits.size() == 3 || digits.size() == 4) {
-        for (std::size_t k = 0; k < digits.size(); ++k)
-            c[static_cast<int>(k)] = static_cast<float>(digits[k] * 17) / 255.0f;
-    } else if (digits.size() == 6 || digits.size() == 8) {
-        for (std::size_t k = 0; k < digits.size() / 2; ++k)
-            c[static_cast<int>(k)] = static_cast<float>(digits[2 * k] * 16 + digits[2 * k + 1]) / 255.0f;
-    } else {
-        return std::nullopt;
-    }
-    return c;
-}
-
 glm::vec4 ParseSolid(const RecipeNode& node, const Palette* palette) {
     if (node.IsArray()) {
         if (node.Size() != 3 && node.Size() != 4) node.Fail("expected [r, g, b] or [r, g, b, a] from 0 to 255");
@@ -103,7 +74,8 @@ glm::vec4 ParseSolid(const RecipeNode& node, const Palette* palette) {
         }
         node.Fail("no palette colour named \"" + s.substr(1) + "\"");
     }
-    if (auto c = ParseHex(s)) return *c;
+    glm::vec4 hex;
+    if (Content::ParseHexColour(s, hex)) return hex;
     node.Fail("expected a colour such as \"#3a7d44\", \"#3a7d44cc\" or \"$name\", got \"" + s + "\"");
 }
 
@@ -394,7 +366,7 @@ void ParseGeometry(const RecipeNode& node, const Context& ctx, PictureShape& sha
             shape.Center = node["center"].Vec2();
             shape.TextSize = static_cast<float>(node["size"].Number(4.0, 1024.0));
             shape.LetterSpacing = static_cast<float>(node.NumberOr("spacing", 0.0, -100.0, 1000.0));
-            shape.Font = node.ChoiceOr("font", 0, {"bold", "regular"}) == 0 ? BoldFont : RegularFont;
+            shape.Font = node.ChoiceOr("font", 0, {"bold", "regular"}) == 0 ? BoldFontPath : RegularFontPath;
             break;
     }
 }
