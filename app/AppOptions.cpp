@@ -88,7 +88,7 @@ const OptionSpec OptionTable[] = {
     {"--frames", "N", "stop after N frames",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<std::int64_t>(v);
-         if (!parsed || *parsed < 1) return Expected("a whole number of frames greater than 0", v);
+         if (!parsed || *parsed < 1) return Expected("a whole number of frames from 1 to 9223372036854775807", v);
          o.Frames = *parsed;
          return std::nullopt;
      }},
@@ -153,7 +153,7 @@ const OptionSpec OptionTable[] = {
     {"--autoplay", "DAYS", "the built-in player plays DAYS whole days, then prints a JSON summary",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<int>(v);
-         if (!parsed || *parsed < 1) return Expected("a whole number of days greater than 0", v);
+         if (!parsed || *parsed < 1) return Expected("a whole number of days from 1 to 2147483647", v);
          o.AutoplayDays = *parsed;
          return std::nullopt;
      }},
@@ -266,8 +266,10 @@ constexpr TextRow KeyTable[] = {
 
 constexpr TextRow ExitCodeTable[] = {
     {"0", "done"},
-    {"1", "an expect or until of the script failed (the message names the line)"},
-    {"2", "bad command line or script, or a mode that is not available in this build"},
+    {"1", "an expect or until of the script failed (the message names the line), the built-in player got "
+          "stuck, or the snapshots or the summary could not be written"},
+    {"2", "bad command line or script, the data folder is in use by another instance, or a mode that is not "
+          "available in this build"},
     {"3", "content failed to load"},
 };
 

@@ -14,6 +14,7 @@
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
@@ -80,6 +81,10 @@ int RunWindowedGame(const AppOptions& options) {
     if (options.Seed || harness) Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
 
     GameStore store;  // money and upgrades, committed on every write
+    if (store.InUse()) {
+        std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
+        return ExitBadUsage;
+    }
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(WindowedWidth), options.Height.value_or(WindowedHeight));

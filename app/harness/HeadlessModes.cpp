@@ -1,6 +1,8 @@
 #include "app/harness/HeadlessModes.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -14,12 +16,14 @@
 #include "app/harness/Session.h"
 #include "app/harness/ShellSnapshotSections.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/scene/Runtime.h"
 
 namespace App::Harness {
 namespace {
 
-void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+// Messages quote the script's own text: the terminal gets it escaped.
+void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", Platform::Printable(line).c_str()); }
 
 }  // namespace
 
@@ -49,10 +53,26 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         return ExitBadUsage;
     }
 
+    // Output that did not reach its file fails a run that went well otherwise. The
+    // snapshot file is put in place here, so that a failure to do so is reported too.
+    auto checkOutput = [&session](int code) {
+        bool failed = false;
+        if (const std::string& error = session.Snapshots().WriteError(); !error.empty()) {
+            Complain("zombie-clinic: " + error);
+            failed = true;
+        }
+        if (std::string unfinished; !session.Snapshots().Finish(unfinished)) {
+            Complain("zombie-clinic: " + unfinished);
+            failed = true;
+        }
+        if (failed && code == ExitDone) code = ExitScriptFailed;
+        return code;
+    };
+
     if (!options.Script.empty()) {
         const RunOutcome outcome = ScriptRunner(session, script).Run();
         if (outcome.exitCode != ExitDone) Complain(outcome.message);
-        return outcome.exitCode;
+        return checkOutput(outcome.exitCode);
     }
 
     if (options.AutoplayDays || !options.Frames) {
@@ -62,12 +82,18 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         AutoPlayer player(session, play);
         player.AddBuiltInStrategies();
         Json summary;
-        const int code = player.Run(summary);
+        int code = player.Run(summary);
         if (!options.StateOut.empty()) session.Snapshots().Dump("end");
         std::cout << summary.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
         if (code != ExitDone)
             Complain("zombie-clinic: the built-in player stopped: " + summary["stopped"].get<std::string>());
-        return code;
+        if (!std::cout) {
+            const int error = errno;
+            Complain(std::string("zombie-clinic: could not write the summary to standard output: ") +
+                     (error != 0 ? std::strerror(error) : "write failed"));
+            if (code == ExitDone) code = ExitScriptFailed;
+        }
+        return checkOutput(code);
     }
 
     FrameDriver& driver = session.Driver();
@@ -75,7 +101,7 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
     Platform::Log::Info("headless run done: " + std::to_string(driver.Frames()) + " frames, scene " +
                         std::to_string(runtime.Scenes().ActiveBuildIndex()));
     if (!options.StateOut.empty()) session.Snapshots().Dump("end");
-    return ExitDone;
+    return checkOutput(ExitDone);
 }
 
 }  // namespace App::Harness

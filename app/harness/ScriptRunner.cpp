@@ -14,7 +14,7 @@ namespace App::Harness {
 RunOutcome ScriptRunner::Run() {
     _outcome = {};
     bool limited = false;
-    for (const ScriptCommand& command : _script->commands) {
+    for (const ScriptCommand& command : _script->commands) {  // each parsed from its line as it comes
         const Step step = Execute(command);
         if (step == Step::Next) continue;
         if (step == Step::Stop && _session->Driver().LimitReached()) limited = true;

@@ -1,7 +1,9 @@
 #include "app/harness/SnapshotWriter.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <system_error>
 #include <utility>
@@ -186,6 +188,13 @@ void SnapshotWriter::Write(const Json& snapshot) {
     // Invalid UTF-8 in a name must not stop the run: it is replaced, not thrown.
     *_out << snapshot.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     _out->flush();
+    if (!*_out && _writeError.empty()) {
+        // The first failure says why (a full disk, a file size limit); the run goes on.
+        const int code = errno;
+        _writeError = std::string("could not write the snapshots to ") +
+                      (_out == &_file ? _path.string() : std::string("standard output")) + ": " +
+                      (code != 0 ? std::strerror(code) : "write failed");
+    }
 }
 
 }  // namespace App::Harness
