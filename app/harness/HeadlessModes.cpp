@@ -9,17 +9,27 @@
 #include "app/HeadlessRunner.h"
 #include "app/harness/AutoPlayer.h"
 #include "app/harness/ContentFieldReflection.h"
+#include "app/harness/PointerRecorder.h"
 #include "app/harness/ScriptParser.h"
 #include "app/harness/ScriptRunner.h"
 #include "app/harness/Session.h"
 #include "app/harness/ShellSnapshotSections.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
+#include "platform/store/Prefs.h"
 
 namespace App::Harness {
 namespace {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+int RunMode(Platform::Runtime& runtime, const AppOptions& options, Session& session, const Script& script);
+
+std::vector<std::pair<std::string, int>> SavedGameValues() {
+    std::vector<std::pair<std::string, int>> saved;
+    for (std::string_view key : GamePrefKeys) saved.emplace_back(std::string(key), Platform::Prefs::GetInt(key));
+    return saved;
+}
 
 }  // namespace
 
@@ -41,6 +51,7 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
     settings.stateOut = options.StateOut;
     settings.tracks = options.Tracks;
     settings.reflection = &reflection;
+    const bool afterFrameGiven = static_cast<bool>(afterFrame);
     settings.afterFrame = std::move(afterFrame);
     Session session(runtime, settings);
     std::string why;
@@ -49,6 +60,41 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
         return ExitBadUsage;
     }
 
+    PointerRecorder recorder;
+    if (!options.Record.empty()) {
+        RecordingHeader header;
+        header.source = !options.Script.empty() ? "the script " + options.Script.filename().string()
+                        : options.AutoplayDays || !options.Frames
+                            ? "the built-in player, " + std::to_string(options.AutoplayDays.value_or(1)) + " day(s)" +
+                                  (options.NoBuy ? " without buying" : "")
+                            : std::to_string(*options.Frames) + " frames";
+        if (afterFrameGiven) header.source += ", in the window";
+        header.seed = options.Seed.value_or(DefaultSeed);
+        header.dt = settings.dt;
+        header.width = runtime.input().ScreenWidth();
+        header.height = runtime.input().ScreenHeight();
+        header.saved = SavedGameValues();
+        std::string error;
+        if (!recorder.Open(options.Record, header, runtime.input().NextSample(), error)) {
+            Complain("zombie-clinic: " + error);
+            return ExitBadUsage;
+        }
+        session.Driver().SetSampleObserver([&recorder](const Platform::PointerSample& s) { recorder.Observe(s); });
+    }
+    const int code = RunMode(runtime, options, session, script);
+    std::string error;
+    if (!recorder.Finish(error)) {
+        Complain("zombie-clinic: " + error);
+        return code == ExitDone ? ExitBadUsage : code;
+    }
+    if (!options.Record.empty())
+        Platform::Log::Info("recorded " + std::to_string(recorder.Frames()) + " frames to " + options.Record.string());
+    return code;
+}
+
+namespace {
+
+int RunMode(Platform::Runtime& runtime, const AppOptions& options, Session& session, const Script& script) {
     if (!options.Script.empty()) {
         const RunOutcome outcome = ScriptRunner(session, script).Run();
         if (outcome.exitCode != ExitDone) Complain(outcome.message);
@@ -77,5 +123,7 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
     if (!options.StateOut.empty()) session.Snapshots().Dump("end");
     return ExitDone;
 }
+
+}  // namespace
 
 }  // namespace App::Harness

@@ -11,17 +11,19 @@
 namespace App::Harness {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Press, Move, Release, Tap, Hold, Drag, Click, Until, Expect, Dump, Quit };
+    enum class Kind { Wait, Frames, Press, Move, Release, Tap, Hold, Drag, Click, Until, Expect, Dump, Quit, Key };
 
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line in the script file
     std::string text;         // the line without its comment, for messages
-    Target target;            // press, move, tap, hold, drag (from), click (a widget target)
+    Target target;            // press, move, tap, hold, drag (from), click (a widget target), release (optional)
+    bool hasTarget = false;   // release with a target: the pointer goes up there
     Target target2;           // drag (to)
     double seconds = 0.0;     // wait, hold, drag, until (within)
     std::int64_t frames = 0;  // frames
     Condition condition;      // until, expect
     std::string label;        // dump
+    std::uint32_t keys = 0;   // key: the Platform::KeyBit the next frame carries
 };
 
 struct Script {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input/Input.h"
+
 namespace App::Harness {
 namespace {
 
@@ -120,7 +122,8 @@ std::string Usage(ScriptCommand::Kind kind) {
         case K::Frames: return "frames N";
         case K::Press: return "press T";
         case K::Move: return "move T";
-        case K::Release: return "release";
+        case K::Release: return "release [T]";
+        case K::Key: return "key K";
         case K::Tap: return "tap T";
         case K::Hold: return "hold T S";
         case K::Drag: return "drag T1 T2 S";
@@ -138,7 +141,7 @@ bool CommandKind(std::string_view word, ScriptCommand::Kind& kind) {
     static constexpr std::pair<std::string_view, K> Names[] = {
         {"wait", K::Wait},     {"frames", K::Frames}, {"press", K::Press}, {"move", K::Move},   {"release", K::Release},
         {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},   {"click", K::Click}, {"until", K::Until},
-        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},
+        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},   {"key", K::Key},
     };
     for (const auto& [name, k] : Names) {
         if (word == name) {
@@ -197,6 +200,19 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
         case K::Move:
         case K::Tap: return arity(1) && target(tokens[1], command.target);
         case K::Release:
+            if (args == 0) return true;
+            command.hasTarget = true;
+            return arity(1) && target(tokens[1], command.target);
+        case K::Key: {
+            if (!arity(1)) return false;
+            const std::optional<Platform::Key> key = Platform::KeyFromName(tokens[1].text);
+            if (!key) {
+                why = "key: expected escape, p or m, got " + Quote(tokens[1].text);
+                return false;
+            }
+            command.keys = Platform::KeyBit(*key);
+            return true;
+        }
         case K::Quit: return arity(0);
         case K::Hold:
             return arity(2) && target(tokens[1], command.target) && seconds(tokens[2], command.seconds, false);

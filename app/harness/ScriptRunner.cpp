@@ -79,8 +79,11 @@ ScriptRunner::Step ScriptRunner::Execute(const ScriptCommand& command) {
             return Frame() ? Step::Next : Step::Stop;
         case K::Release:
             _following = false;
-            driver.SetPointer(false, driver.PointerPosition());
+            at = driver.PointerPosition();
+            if (command.hasTarget && !Aim(command, command.target, at)) return Step::Failed;
+            driver.SetPointer(false, at);
             return Frame() ? Step::Next : Step::Stop;
+        case K::Key: driver.PressKeys(command.keys); return Step::Next;
         case K::Tap:
         case K::Click:
             if (!Aim(command, command.target, at)) return Step::Failed;

@@ -33,8 +33,12 @@ OperationHudUc::OperationHudUc(const OperationHudUc& other)
 void OperationHudUc::Awake() {
     _time = ShowTime;
     // A scene starts running (operation/startup/EcsStartup.h): the pause button says so.
-    if (Platform::Button* pause = pauseButton.Get())
+    if (Platform::Button* pause = pauseButton.Get()) {
         if (Platform::Image* image = pause->image()) image->sprite = pauseSprite;
+        // The desktop keys press the buttons themselves, so they do what a tap does.
+        pause->shortcutKeys = Platform::KeyBit(Platform::Key::Escape) | Platform::KeyBit(Platform::Key::P);
+    }
+    if (Platform::Button* sound = soundButton.Get()) sound->shortcutKeys = Platform::KeyBit(Platform::Key::M);
     if (Platform::RectTransform* rect = cursor.Get())
         _cursorAnimator =
             Platform::Ref<Platform::Animator>(rect->gameObject().GetComponentInChildren<Platform::Animator>(true));

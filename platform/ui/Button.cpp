@@ -9,7 +9,8 @@ Button::Button(const Button& other)
       interactable(other.interactable),
       enabled(other.enabled),
       targetGraphic(other.targetGraphic),
-      colors(other.colors) {}
+      colors(other.colors),
+      shortcutKeys(other.shortcutKeys) {}
 
 Image* Button::image() const {
     if (Image* target = targetGraphic.Get()) return target;
@@ -24,6 +25,12 @@ bool Button::IsClickable() const {
 glm::vec4 Button::Tint(bool pressed) const {
     if (!interactable) return colors.Disabled;
     return pressed ? colors.Pressed : colors.Normal;
+}
+
+bool Button::TakesKeys() const {
+    if (!IsClickable()) return false;
+    const Image* picture = image();
+    return picture == nullptr || (picture->enabled && picture->gameObject().ActiveInHierarchy());
 }
 
 bool Button::Click() {
