@@ -13,21 +13,6 @@ void Input::BeginFrame(const PointerSample& sample) {
     _keys = sample.Keys;
 }
 
-std::optional<Key> KeyFromName(std::string_view name) {
-    for (Key key : AllKeys)
-        if (KeyName(key) == name) return key;
-    return std::nullopt;
-}
-
-std::string_view KeyName(Key key) {
-    switch (key) {
-        case Key::Escape: return "escape";
-        case Key::P: return "p";
-        case Key::M: return "m";
-    }
-    return "";
-}
-
 Input& Input::Get() { return Runtime::Current().input(); }
 
 }  // namespace Platform

@@ -17,10 +17,22 @@ enum class Key : std::uint32_t {
     M = 1u << 2,
 };
 constexpr std::uint32_t KeyBit(Key key) { return static_cast<std::uint32_t>(key); }
-// "escape", "p", "m": the names scripts use. Unknown names give none.
-std::optional<Key> KeyFromName(std::string_view name);
-std::string_view KeyName(Key key);
 inline constexpr Key AllKeys[] = {Key::Escape, Key::P, Key::M};
+// "escape", "p", "m": the names scripts use.
+constexpr std::string_view KeyName(Key key) {
+    switch (key) {
+        case Key::Escape: return "escape";
+        case Key::P: return "p";
+        case Key::M: return "m";
+    }
+    return "";
+}
+// Unknown names give none.
+constexpr std::optional<Key> KeyFromName(std::string_view name) {
+    for (Key key : AllKeys)
+        if (KeyName(key) == name) return key;
+    return std::nullopt;
+}
 
 // What a front end reports for one frame.
 struct PointerSample {
