@@ -172,8 +172,18 @@ int RunWindowedGame(const AppOptions& options) {
             recording.header.saved.emplace_back(std::string(key), Platform::Prefs::GetInt(key));
         window.StepObserver = [&recording](const Platform::PointerSample& sample) { recording.Observe(sample); };
     }
+    // Snapshots of play in the window: the end state, as a headless replay writes it.
+    std::unique_ptr<Harness::EndSnapshot> snapshot;
+    if (!options.StateOut.empty()) {
+        snapshot = std::make_unique<Harness::EndSnapshot>(runtime, options);
+        if (!snapshot->Prepare(error)) {
+            std::fprintf(stderr, "zombie-clinic: %s\n", error.c_str());
+            return ExitBadUsage;
+        }
+    }
     Platform::WindowedReport report;
     int code = Platform::RunWindowed(runtime, window, &report);
+    if (snapshot) snapshot->Write();
     if (report.Frames > 0) Platform::Log::Info(Describe(report));
     if (report.Turns > 0)
         SaveWindowSettings({report.WindowWidth, report.WindowHeight, report.Fullscreen}, !report.Fullscreen);

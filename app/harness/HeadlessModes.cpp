@@ -92,6 +92,26 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
     return code;
 }
 
+EndSnapshot::EndSnapshot(Platform::Runtime& runtime, const AppOptions& options)
+    : _reflection(std::make_unique<ContentFieldReflection>()) {
+    UseShellSnapshotSections();
+    SessionOptions settings;
+    settings.stateOut = options.StateOut;
+    settings.tracks = options.Tracks;
+    settings.reflection = _reflection.get();
+    _session = std::make_unique<Session>(runtime, settings);
+}
+
+EndSnapshot::~EndSnapshot() = default;
+
+bool EndSnapshot::Prepare(std::string& why) { return _session->Prepare(why); }
+
+void EndSnapshot::Write() {
+    _session->Snapshots().Dump("end");
+    std::string why;
+    if (!_session->Snapshots().Finish(why)) Complain("zombie-clinic: " + why);
+}
+
 namespace {
 
 int RunMode(Platform::Runtime& runtime, const AppOptions& options, Session& session, const Script& script) {

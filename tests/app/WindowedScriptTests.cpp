@@ -307,7 +307,10 @@ TEST_F(WindowedScriptTest, ARecordingMadeInTheWindowReplaysHeadlessToTheSameEnd)
 
 TEST_F(WindowedScriptTest, PlayInTheWindowIsRecordedAndTheWindowSizeIsRememberedAfterARestart) {
     const fs::path recording = _dir / "play.zcs";
-    ASSERT_EQ(Run({"--frames", "45", "--width", "600", "--height", "800", "--record", recording.string()}, "play"), 0)
+    ASSERT_EQ(Run({"--frames", "45", "--width", "600", "--height", "800", "--record", recording.string(), "--state-out",
+                   (_dir / "play.jsonl").string(), "--track", Mouth},
+                  "play"),
+              0)
         << _lastErr;
     const std::string recorded = ReadAll(recording);
     EXPECT_NE(recorded.find("recording of windowed play"), std::string::npos) << recorded;
@@ -322,7 +325,14 @@ TEST_F(WindowedScriptTest, PlayInTheWindowIsRecordedAndTheWindowSizeIsRemembered
     EXPECT_EQ(steps, 45) << recorded;
     std::vector<std::string> replay = TestSupport::ReplayArguments(recorded);
     ASSERT_FALSE(replay.empty());
-    EXPECT_EQ(Run(replay, "replay"), 0) << _lastErr;
+    replay.insert(replay.end(), {"--state-out", (_dir / "replay.jsonl").string(), "--track", Mouth});
+    ASSERT_EQ(Run(replay, "replay"), 0) << _lastErr;
+    const Json played = LastLine(_dir / "play.jsonl");
+    ASSERT_TRUE(played.is_object());
+    EXPECT_EQ(played["frame"], 45);
+    const std::vector<std::string> differences =
+        TestSupport::SnapshotDifferences(played, LastLine(_dir / "replay.jsonl"));
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
 
     // The same data folder, no size asked for: the window opens as it was left.
     const fs::path shot = _dir / "again.png";
