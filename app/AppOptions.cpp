@@ -169,8 +169,8 @@ const OptionSpec OptionTable[] = {
          return std::nullopt;
      }},
     {"--record", "FILE",
-     "write the run's pointer input to FILE as a script that --headless --script replays exactly (its header "
-     "names the seed, frame time and screen size to replay with)",
+     "write the run's pointer input to FILE as a script that replays it exactly (its header gives the "
+     "--seed, --dt and screen size to replay with)",
      [](AppOptions& o, std::string_view v) { return StoreOutputFile(o.Record, v); }},
     {"--autoplay", "DAYS", "the built-in player plays DAYS whole days, then prints a JSON summary",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
