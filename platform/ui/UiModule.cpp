@@ -186,6 +186,9 @@ void UiModule::PressKeyButtons(std::uint32_t keys) {
             target = FindKeyButton((*it)->transform(), KeyBit(key));
         if (!target) continue;
         keys &= ~target->shortcutKeys;  // Esc and P on one button: one press, not two
+        // Only what a tap on the button's centre would press: not a button under a panel.
+        const RectTransform* rect = target->gameObject().GetComponent<RectTransform>();
+        if (!rect || Raycast(rect->GetScreenRect().Center()).TargetButton != target) continue;
         EventLog::Instance().Record("key", target->gameObject().name());
         target->onClick.Invoke(target->Id());
     }

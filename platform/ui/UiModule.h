@@ -12,7 +12,8 @@
 // so a button's label or icon never swallows its click.
 //
 // Keys: a key that went down presses the topmost button bound to it that is
-// clickable and showing its picture (Button::TakesKeys); a hidden button never.
+// clickable and showing its picture (Button::TakesKeys), if a tap on its centre
+// would press it; a hidden or covered button never.
 
 #include <vector>
 

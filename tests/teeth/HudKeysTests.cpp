@@ -22,6 +22,22 @@ using Platform::KeyBit;
 
 class TeethHudKeys : public TeethSceneFixture {
 protected:
+    // The fixture's HUD piles every widget on one spot; as in the game, only the
+    // buttons take taps (and so keys) there.
+    void StartWithButtonsOnTop() {
+        StartScene();
+        for (const auto& object : runtime->Objects())
+            if (object && !object->GetComponent<Platform::Button>())
+                if (auto* graphic = object->GetComponent<Platform::Graphic>()) graphic->raycastTarget = false;
+        // Side by side, as in the game's top corners.
+        const std::pair<Platform::Button*, float> buttons[] = {{&Must(hud->pauseButton), -300.0f},
+                                                               {&Must(hud->soundButton), 300.0f}};
+        for (const auto& [button, x] : buttons) {
+            auto& rect = Must(button->gameObject().GetComponent<Platform::RectTransform>());
+            rect.anchoredPosition = {x, 800.0f};
+            rect.sizeDelta = {150.0f, 150.0f};
+        }
+    }
     // One frame with the key down, the pointer up and away from the HUD.
     void PressKey(Key key) {
         runtime->input().SetSample({false, {1.0f, 1.0f}, KeyBit(key)});
@@ -43,7 +59,7 @@ protected:
 };
 
 TEST_F(TeethHudKeys, EachKeyDoesWhatATapOnItsButtonDoes) {
-    StartScene();
+    StartWithButtonsOnTop();
     Platform::Button& pauseButton = Must(hud->pauseButton);
     Platform::Button& soundButton = Must(hud->soundButton);
     const std::vector<std::pair<Key, Platform::Button*>> cases = {
@@ -66,7 +82,7 @@ TEST_F(TeethHudKeys, EachKeyDoesWhatATapOnItsButtonDoes) {
 }
 
 TEST_F(TeethHudKeys, AHiddenOrUnusableButtonTakesNoKey) {
-    StartScene();
+    StartWithButtonsOnTop();
     Platform::Button& pauseButton = Must(hud->pauseButton);
     Platform::Button& soundButton = Must(hud->soundButton);
     const std::vector<std::pair<const char*, std::function<void(bool)>>> modes = {

@@ -392,6 +392,15 @@ TEST_F(ButtonKeys, TheTopmostBoundButtonTakesTheKey) {
     over.gameObject().SetActive(false);
     Key(P);
     EXPECT_EQ(aClicks, 1) << "the next one down, once the top one is hidden";
+
+    // A panel over the button: a tap could not reach it, and neither can its key.
+    GameObject& panel = MakeCanvas("panel", 9);
+    MakeImage("cover", panel, At({0, 0}, {1080, 1920}));
+    Key(P);
+    EXPECT_EQ(aClicks, 1) << "covered";
+    panel.SetActive(false);
+    Key(P);
+    EXPECT_EQ(aClicks, 2);
 }
 
 }  // namespace
