@@ -5,6 +5,7 @@
 
 #include "app/ExitCode.h"
 #include "app/harness/BootStrategy.h"
+#include "app/harness/LimbStrategy.h"
 #include "app/harness/OfficeStrategy.h"
 #include "app/harness/PlaceholderStrategy.h"
 #include "app/harness/Session.h"
@@ -32,6 +33,7 @@ void AutoPlayer::AddStrategy(std::unique_ptr<OperationStrategy> strategy) {
 void AutoPlayer::AddBuiltInStrategies() {
     AddStrategy(std::make_unique<BootStrategy>());
     AddStrategy(std::make_unique<TeethStrategy>());
+    AddStrategy(std::make_unique<LimbStrategy>());
     AddStrategy(std::make_unique<OfficeStrategy>());
     AddStrategy(std::make_unique<PlaceholderStrategy>());
 }
@@ -177,6 +179,7 @@ Json AutoPlayer::Summarise(bool completed, const std::string& stopped) const {
         operations[name] = std::move(entry);
     }
     out["operations"] = std::move(operations);
+    for (const auto& strategy : _strategies) strategy->Report(out);
     out["frames"] = _session->Driver().Frames();
     out["seconds"] = std::round(Platform::Time::Now() * 1e3) / 1e3;
     Json errors = Json::object();

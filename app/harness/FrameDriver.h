@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -41,6 +42,14 @@ public:
     // Runs after every frame (the window shows the frame and handles its events);
     // returning false ends the run as the frame limit does (the window was closed).
     void SetAfterFrame(std::function<bool()> afterFrame) { _afterFrame = std::move(afterFrame); }
+    // Sees the script commands that act on the game other than through the pointer
+    // (`load`, `store`): the line, and whether it takes the next frame (a recording).
+    void SetCommandObserver(std::function<void(std::string_view, bool)> observer) {
+        _commandObserver = std::move(observer);
+    }
+    void NoteCommand(std::string_view text, bool takesFrame) {
+        if (_commandObserver) _commandObserver(text, takesFrame);
+    }
     // Sees the sample of every frame just before it runs (a recording).
     void SetSampleObserver(std::function<void(const Platform::PointerSample&)> observer) {
         _observer = std::move(observer);
@@ -67,6 +76,7 @@ private:
     std::uint64_t _sceneStart = 0;
     std::function<bool()> _afterFrame;
     std::function<void(const Platform::PointerSample&)> _observer;
+    std::function<void(std::string_view, bool)> _commandObserver;
     bool _ended = false;
 };
 

@@ -80,6 +80,8 @@ int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::
             return ExitBadUsage;
         }
         session.Driver().SetSampleObserver([&recorder](const Platform::PointerSample& s) { recorder.Observe(s); });
+        session.Driver().SetCommandObserver(
+            [&recorder](std::string_view text, bool takesFrame) { recorder.Command(text, takesFrame); });
     }
     const int code = RunMode(runtime, options, session, script);
     std::string error;

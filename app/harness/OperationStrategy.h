@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/harness/SnapshotSections.h"
+
 namespace App::Harness {
 
 class PlayContext;
@@ -31,6 +33,8 @@ public:
     virtual void Begin(PlayContext& context) = 0;
     // Before every frame of the visit: start gestures, watch progress.
     virtual Status Step(PlayContext& context) = 0;
+    // Adds what this player has to tell to the run's summary (the office: what it bought).
+    virtual void Report(Json& /*summary*/) const {}
 };
 
 }  // namespace App::Harness

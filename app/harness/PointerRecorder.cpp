@@ -55,9 +55,21 @@ void PointerRecorder::FlushIdle() {
     _idle = 0;
 }
 
+void PointerRecorder::Command(std::string_view text, bool takesFrame) {
+    if (!_file) return;
+    FlushIdle();
+    std::fprintf(_file, "%.*s\n", static_cast<int>(text.size()), text.data());
+    _frameTaken = takesFrame;
+}
+
 void PointerRecorder::Observe(const Platform::PointerSample& sample) {
     if (!_file) return;
     ++_frames;
+    if (_frameTaken) {
+        // The command's own frame: the pointer stays as it was.
+        _frameTaken = false;
+        return;
+    }
     const bool moved = sample.Position != _last.Position;
     const bool changed = sample.Pressed != _last.Pressed || moved;
     if (!changed && sample.Keys == 0) {

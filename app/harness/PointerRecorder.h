@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -40,6 +41,9 @@ public:
     bool Open(const std::filesystem::path& file, const RecordingHeader& header, const Platform::PointerSample& start,
               std::string& error);
     void Observe(const Platform::PointerSample& sample);
+    // A script command that acts other than through the pointer (`load`, `store`),
+    // written as it stands; `takesFrame`: it runs the next observed frame itself.
+    void Command(std::string_view text, bool takesFrame);
     // A comment line at this point of the script (the frames before it are written first).
     void Note(const std::string& text);
     // Writes the frames since the last change and closes the file.
@@ -58,6 +62,7 @@ private:
     std::filesystem::path _path;
     Platform::PointerSample _last;
     std::int64_t _idle = 0;
+    bool _frameTaken = false;
     std::int64_t _frames = 0;
 };
 

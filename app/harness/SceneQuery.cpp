@@ -177,12 +177,18 @@ Platform::GameObject* SceneQuery::FindWidget(std::string_view name) const {
     return nullptr;
 }
 
+bool CountsAsMarker(std::string_view kind, bool isMarker) {
+    constexpr std::string_view Suffix = "Event";
+    const std::string_view brief = ShortName(kind);
+    return isMarker || (brief.size() > Suffix.size() && brief.substr(brief.size() - Suffix.size()) == Suffix);
+}
+
 bool SceneQuery::HasMarker(std::string_view name) const {
     bool found = false;
     Platform::Ecs::World::ForEachLiveWorld([&](const Platform::Ecs::World& world) {
         if (found) return;
         world.ForEachKind([&](std::string_view kind, std::size_t count, bool isMarker) {
-            if (!found && isMarker && count > 0 && QualifiedNameMatches(kind, name)) found = true;
+            if (!found && CountsAsMarker(kind, isMarker) && count > 0 && QualifiedNameMatches(kind, name)) found = true;
         });
     });
     return found;
@@ -192,7 +198,7 @@ void SceneQuery::Markers(std::vector<std::string>& out) const {
     out.clear();
     Platform::Ecs::World::ForEachLiveWorld([&](const Platform::Ecs::World& world) {
         world.ForEachKind([&](std::string_view kind, std::size_t count, bool isMarker) {
-            if (!isMarker || count == 0) return;
+            if (!CountsAsMarker(kind, isMarker) || count == 0) return;
             const std::string_view brief = ShortName(kind);
             if (std::find(out.begin(), out.end(), brief) == out.end()) out.emplace_back(brief);
         });

@@ -56,7 +56,8 @@ void RegisterSceneTypes(TypeRegistry& registry) {
                                                    {"Capsule", PrimitiveMesh::Capsule},
                                                    {"Cylinder", PrimitiveMesh::Cylinder},
                                                    {"Plane", PrimitiveMesh::Plane},
-                                                   {"Quad", PrimitiveMesh::Quad}});
+                                                   {"Quad", PrimitiveMesh::Quad},
+                                                   {"Room", PrimitiveMesh::Room}});
     registry.Struct<Material>("Material")
         .SharedFrom("material", "materials")
         .Field("name", &Material::name)

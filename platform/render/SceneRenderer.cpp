@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,7 +18,8 @@ namespace Platform {
 namespace {
 
 constexpr PrimitiveMesh AllMeshes[] = {PrimitiveMesh::Cube,     PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
-                                       PrimitiveMesh::Cylinder, PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
+                                       PrimitiveMesh::Cylinder, PrimitiveMesh::Plane,  PrimitiveMesh::Quad,
+                                       PrimitiveMesh::Room};
 
 bool IsUnlit(const Material& material) {
     return material.shader.find("Unlit") != std::string::npos || material.shader.find("unlit") != std::string::npos;
@@ -49,6 +51,12 @@ float MaxScale(const glm::mat4& m) {
 }
 
 void SetMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+
+template <class Part>
+void DrawPart(const Part& part) {
+    glDrawElements(GL_TRIANGLES, part.IndexCount, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(part.FirstIndex) * sizeof(std::uint16_t)));
+}
 
 }  // namespace
 
@@ -98,7 +106,10 @@ bool SceneRenderer::Initialise(std::string& error) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
-        mesh.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        mesh.PartCount = std::min(data.Parts.size(), MaxParts);
+        for (std::size_t part = 0; part < mesh.PartCount; ++part)
+            mesh.Parts[part] = {static_cast<GLsizei>(data.Parts[part].FirstIndex),
+                                static_cast<GLsizei>(data.Parts[part].IndexCount)};
         mesh.Radius = data.BoundingRadius;
         mesh.DoubleSided = data.DoubleSided;
     }
@@ -173,24 +184,34 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
         if (!renderer || !renderer->enabled) continue;
         const auto meshIndex = static_cast<std::size_t>(renderer->mesh);
         if (meshIndex >= _meshes.size()) continue;
-        DrawRecord record;
-        record.Mesh = &_meshes[meshIndex];
-        record.Surface =
-            !renderer->materials.empty() && renderer->materials[0] ? renderer->materials[0].get() : &_defaultSurface;
-        record.Model = object->transform().LocalToWorldMatrix();
-        record.Center = glm::vec3(record.Model[3]);
-        record.Radius = record.Mesh->Radius * MaxScale(record.Model);
-        // Scaled to nothing (pieces that grow in later) or fully transparent: nothing to see.
-        if (record.Radius <= 0.0f || record.Surface->color.a <= 0.0f) continue;
-        record.Depth = glm::dot(record.Center - eye, forward);
-        record.Mirrored = glm::determinant(glm::mat3(record.Model)) < 0.0f;
-        _all.push_back(record);
-        if (!frustum.Touches(record.Center, record.Radius)) {
-            ++stats.MeshesCulled;
-            continue;
+        const GpuMesh& mesh = _meshes[meshIndex];
+        const glm::mat4 model = object->transform().LocalToWorldMatrix();
+        // Scaled to nothing (pieces that grow in later): nothing to see.
+        const float radius = mesh.Radius * MaxScale(model);
+        if (radius <= 0.0f) continue;
+        for (std::size_t part = 0; part < mesh.PartCount; ++part) {
+            DrawRecord record;
+            record.Mesh = &mesh;
+            record.Part = mesh.Parts[part];
+            // Part i draws with slot i; a part without a slot of its own takes slot 0.
+            const std::size_t slot = part < renderer->materials.size() ? part : 0;
+            record.Surface = slot < renderer->materials.size() && renderer->materials[slot]
+                                 ? renderer->materials[slot].get()
+                                 : &_defaultSurface;
+            if (record.Part.IndexCount == 0 || record.Surface->color.a <= 0.0f) continue;  // fully transparent
+            record.Model = model;
+            record.Center = glm::vec3(model[3]);
+            record.Radius = radius;
+            record.Depth = glm::dot(record.Center - eye, forward);
+            record.Mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+            _all.push_back(record);
+            if (!frustum.Touches(record.Center, record.Radius)) {
+                ++stats.MeshesCulled;
+                continue;
+            }
+            if (record.Surface->color.a < 0.999f) _transparent.push_back(record);
+            else _opaque.push_back(record);
         }
-        if (record.Surface->color.a < 0.999f) _transparent.push_back(record);
-        else _opaque.push_back(record);
     }
     // Front to back by the far side of each bound, so that the big things at the
     // back (floor, walls) come last and most of their hidden pixels fail the depth test.
@@ -274,7 +295,7 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, RenderStat
     for (const DrawRecord& r : _casters) {
         SetMatrix(_depthModel, r.Model);
         glBindVertexArray(r.Mesh->Vao);
-        glDrawElements(GL_TRIANGLES, r.Mesh->IndexCount, GL_UNSIGNED_SHORT, nullptr);
+        DrawPart(r.Part);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.ShadowCasters = static_cast<int>(_casters.size());
@@ -315,7 +336,7 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list) {
             glBindVertexArray(r.Mesh->Vao);
             bound = r.Mesh;
         }
-        glDrawElements(GL_TRIANGLES, r.Mesh->IndexCount, GL_UNSIGNED_SHORT, nullptr);
+        DrawPart(r.Part);
     }
 }
 

@@ -28,14 +28,21 @@ public:
     void Draw(const Camera* camera, int width, int height, GLuint target, RenderStats& stats);
 
 private:
+    static constexpr std::size_t MaxParts = 5;  // the room's five material slots
+    struct GpuPart {
+        GLsizei FirstIndex = 0;
+        GLsizei IndexCount = 0;
+    };
     struct GpuMesh {
         GLuint Vao = 0, Vertices = 0, Indices = 0;
-        GLsizei IndexCount = 0;
+        std::array<GpuPart, MaxParts> Parts{};
+        std::size_t PartCount = 0;
         float Radius = 0.0f;
         bool DoubleSided = false;
     };
     struct DrawRecord {
         const GpuMesh* Mesh = nullptr;
+        GpuPart Part;  // the triangles this record draws
         const Material* Surface = nullptr;
         glm::mat4 Model{1.0f};
         glm::vec3 Center{0.0f};  // world bounding sphere
@@ -56,7 +63,7 @@ private:
     void DrawBackground(const Camera* camera);
     void DrawList(const std::vector<DrawRecord>& list);
 
-    std::array<GpuMesh, 6> _meshes{};
+    std::array<GpuMesh, 7> _meshes{};
     GlProgram _lit, _depth, _background;
     struct LitUniforms {
         GLint Model, NormalMatrix, ViewProjection, CameraPosition, ToLight, LightColor, Ambient, Color, Emission,

@@ -13,7 +13,11 @@
 
 namespace Platform {
 
-enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+// Room: a 1 x 1 x 1 room shell seen from inside, in five parts drawn with one
+// material slot each: 0 floor, 1 ceiling, 2 the walls across X (right, seen into
+// the +X +Z corner), 3 the walls across Z (left), 4 the corner trim (skirting,
+// cornice and corner posts). Every other mesh is one part drawn with slot 0.
+enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Room };
 
 struct Material {
     std::string name;
@@ -38,7 +42,8 @@ struct Material {
 class MeshRenderer final : public Cloneable<MeshRenderer> {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
-    // Shared between the renderers built from one template, as authored.
+    // Shared between the renderers built from one template, as authored. Slot i
+    // draws part i of the mesh; a part without a slot of its own takes slot 0.
     std::vector<std::shared_ptr<Material>> materials;
     bool enabled = true;
 

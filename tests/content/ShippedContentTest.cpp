@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/analytics/AnalyticsModule.h"
 #include "platform/analytics/AppAnalytics.h"
@@ -42,6 +43,7 @@
 #include "shell/Data/ZombieData.h"
 #include "shell/RegisterContentTypes.h"
 #include "shell/SceneComponents/ZombieManager.h"
+#include "limb/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
 #include "teeth/SceneComponents/EmitterUc.h"
 #include "teeth/SceneComponents/TeethProgressUc.h"
@@ -61,6 +63,8 @@ Platform::Content::TypeRegistry& GameRegistry() {
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Limb::RegisterContentTypes(global);
+        Office::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
     }();

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DayGameFixture.h"
+#include "app/harness/OfficeStrategy.h"
 
 namespace {
 
 using App::Harness::Json;
 using DayGame::Play;
 
-TEST(AutoPlayer, PlaysWholeDaysAndBuysWhatTheBalanceAllows) {
+TEST(AutoPlayer, PlaysWholeDaysAndBuysOneUpgradeAVisit) {
     const auto result = Play(2);
     const Json& s = result.summary;
     ASSERT_EQ(result.exitCode, 0) << s.dump(2);
@@ -18,13 +21,25 @@ TEST(AutoPlayer, PlaysWholeDaysAndBuysWhatTheBalanceAllows) {
     // Day 1 opens with scene 1, day 2 with scene 2; the office closes each day.
     EXPECT_EQ(s["scenes"], Json::parse("[0,1,2,3,4,2,3,1,4]"));
     EXPECT_EQ(s["sceneNames"]["4"], "Office");
-    // 300 a day; upgrades at 100 while the price is below the balance: 300 -> 100, 400 -> 100.
-    EXPECT_EQ(s["money"], 100);
-    EXPECT_EQ(s["upgrades"]["furniture"], 5);
+    // 300 a day; one upgrade at 100 a visit while the price is below the balance: 300 -> 200, 500 -> 400.
+    EXPECT_EQ(s["money"], 400);
+    EXPECT_EQ(s["upgrades"]["furniture"], 2);
+    ASSERT_EQ(s["purchases"].size(), 2u) << s.dump(2);
+    for (int day = 1; day <= 2; ++day) {
+        const Json& purchase = s["purchases"][static_cast<std::size_t>(day - 1)];
+        EXPECT_EQ(purchase["day"], day);
+        EXPECT_EQ(purchase["track"], "furniture");
+        EXPECT_EQ(purchase["cost"], 100);
+        const Json& visit = s["officeVisits"][static_cast<std::size_t>(day - 1)];
+        EXPECT_EQ(visit["moneyOnArrival"], day == 1 ? 300 : 500);
+        EXPECT_EQ(visit["moneyOnLeaving"], day == 1 ? 200 : 400);
+        EXPECT_EQ(visit["upgradesOnLeaving"]["furniture"], day);
+    }
     EXPECT_EQ(s["operations"]["boot"]["visits"], 1);
     EXPECT_EQ(s["operations"]["placeholder"]["visits"], 6);
     EXPECT_EQ(s["operations"]["office"]["visits"], 2);
-    EXPECT_GT(s["operations"]["office"]["seconds"].get<double>(), 2 * 2 * 2.0);  // two purchases a visit at least
+    // Each visit waits for its purchase to be shown.
+    EXPECT_GT(s["operations"]["office"]["seconds"].get<double>(), 2 * App::Harness::OfficeStrategy::PurchaseSeconds);
     EXPECT_EQ(s["errors"]["count"], 0);
     bool pressedNext = false;
     for (const Json& note : s["notes"])
@@ -36,11 +51,20 @@ TEST(AutoPlayer, PlaysWholeDaysAndBuysWhatTheBalanceAllows) {
     EXPECT_EQ(frames, s["frames"].get<std::int64_t>());
 }
 
+TEST(AutoPlayer, ACardsPriceIsReadFromItsCostText) {
+    using App::Harness::OfficeStrategy;
+    constexpr int None = std::numeric_limits<int>::max();
+    const std::pair<const char*, int> cases[] = {
+        {"300$", 300}, {"0$", 0}, {"", None}, {"locked", None}, {"300", None}, {"$", None}, {"99999999999$", None}};
+    for (const auto& [text, price] : cases) EXPECT_EQ(OfficeStrategy::PriceOf(text), price) << text;
+}
+
 TEST(AutoPlayer, NoBuyOnlyLeavesTheOffice) {
     const auto result = Play(2, {}, false);
     ASSERT_EQ(result.exitCode, 0) << result.summary.dump(2);
     EXPECT_EQ(result.summary["money"], 600);
     EXPECT_EQ(result.summary["upgrades"]["furniture"], 0);
+    EXPECT_EQ(result.summary["purchases"], Json::array());
     bool noted = false;
     for (const Json& note : result.summary["notes"]) noted |= note == "office: --no-buy, nothing bought";
     EXPECT_TRUE(noted) << result.summary["notes"].dump();

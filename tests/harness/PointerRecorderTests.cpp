@@ -40,6 +40,7 @@ struct Recorded {
     std::vector<HarnessTest::PointerFrame> pointer;
     std::string script;
     Json end;
+    std::int64_t frames = 0;  // as the recorder counted them
 };
 
 // Runs `text` over the test scene with the recorder attached to the frames.
@@ -64,12 +65,14 @@ Recorded RecordScript(const std::string& text, const std::filesystem::path& file
     header.seed = 7;
     EXPECT_TRUE(recorder.Open(file, header, game.runtime.input().NextSample(), error)) << error;
     session.Driver().SetSampleObserver([&](const Platform::PointerSample& s) { recorder.Observe(s); });
+    session.Driver().SetCommandObserver(
+        [&](std::string_view line, bool takesFrame) { recorder.Command(line, takesFrame); });
     HarnessTest::PointerLogUc::log = &recorded.pointer;
     const App::Harness::RunOutcome outcome = App::Harness::ScriptRunner(session, script).Run();
     HarnessTest::PointerLogUc::log = nullptr;
     EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
     EXPECT_TRUE(recorder.Finish(error)) << error;
-    EXPECT_EQ(recorder.Frames(), static_cast<std::int64_t>(recorded.pointer.size()));
+    recorded.frames = recorder.Frames();
     recorded.script = ReadAll(file);
     std::string last;
     std::istringstream lines(out.str());
@@ -84,6 +87,7 @@ TEST(PointerRecorder, ARecordedRunReplaysFrameForFrame) {
     // none of it is in the recording, only the pointer it produced.
     const Recorded original = RecordScript(HarnessTest::PlayScript, dir / "run.zcs");
     ASSERT_FALSE(original.pointer.empty());
+    EXPECT_EQ(original.frames, static_cast<std::int64_t>(original.pointer.size()));
     EXPECT_NE(original.script.find("# seed 7"), std::string::npos) << original.script;
     EXPECT_NE(original.script.find("--seed 7"), std::string::npos) << "the replay command names the seed";
 
@@ -108,11 +112,14 @@ TEST(PointerRecorder, WritesOneCommandPerChangeWithFrameExactWaits) {
     const auto dir = TestSupport::FreshTestDirectory("zc-recorder");
     // A key in the frame of a press, idle frames, a key on its own, a release
     // away from where the pointer was.
+    // Set-up commands go in as they stand, a load taking its frame.
     const Recorded recorded = RecordScript("key m\npress 10,10\nframes 2\nmove 10.25,-3\nkey p\nkey escape\nframes 1\n"
-                                           "frames 3\nrelease 30,40\nwait 0.05\n",
+                                           "frames 3\nrelease 30,40\nwait 0.05\nstore Money 5\nframes 1\nload 1\n"
+                                           "frames 2\n",
                                            dir / "keys.zcs");
     EXPECT_EQ(Commands(recorded.script), "key m\npress 10,10\nframes 2\nmove 10.25,-3\nkey escape\nkey p\nframes 1\n"
-                                         "frames 3\nrelease 30,40\nframes 3\n");
+                                         "frames 3\nrelease 30,40\nframes 3\nstore Money 5\nframes 1\nload 1\n"
+                                         "frames 2\n");
     std::filesystem::remove_all(dir);
 }
 

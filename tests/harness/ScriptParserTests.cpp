@@ -52,7 +52,7 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         {"until scene 1 within 0", "test.zcs:1: until: within: expected seconds (a number > 0), got \"0\""},
         {"expect", "test.zcs:1: expect: expected \"expect C\""},
         {"expect colour red", "test.zcs:1: expect: unknown condition \"colour\" (expected scene, marker, no marker, "
-                              "active, inactive, interactable, money, pref, event or objects)"},
+                              "active, inactive, interactable, money, pref, scale, text, event or objects)"},
         {"expect scene one", "test.zcs:1: expect: scene: expected a build index (a whole number >= 0), got \"one\""},
         {"expect scene", "test.zcs:1: expect: scene: expected \"scene N\""},
         {"expect marker", "test.zcs:1: expect: marker: expected \"marker NAME\""},
@@ -68,6 +68,14 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         {"expect objects ToothUc > 1", "test.zcs:1: expect: objects: expected a type written \":TYPE\", got "
                                        "\"ToothUc\""},
         {"expect objects :ToothUc > ", "test.zcs:1: expect: objects: expected \"objects :TYPE OP N\""},
+        {"expect scale Desk", "test.zcs:1: expect: scale: expected \"scale NAME OP N\""},
+        {"expect text moneyText", "test.zcs:1: expect: text: expected \"text W TEXT\" (quote an empty text: \"\")"},
+        {"load", "test.zcs:1: load: expected \"load N\", got 0 arguments"},
+        {"load office", "test.zcs:1: load: expected a build index (a whole number >= 0), got \"office\""},
+        {"load -1", "test.zcs:1: load: expected a build index (a whole number >= 0), got \"-1\""},
+        {"store Money", "test.zcs:1: store: expected \"store KEY N\", got 1 argument"},
+        {"store Money 1.5", "test.zcs:1: store: expected a whole number (32 bits), got \"1.5\""},
+        {"store Money 4294967296", "test.zcs:1: store: expected a whole number (32 bits), got \"4294967296\""},
         {"dump \"unclosed", "test.zcs:1: unclosed quote"},
         {"quit now", "test.zcs:1: quit: expected \"quit\", got 1 argument"},
         // Lines count from 1 through comments, blank lines and CRLF endings.
@@ -104,7 +112,7 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     }
     EXPECT_FALSE(ScriptParser::Load(file, script, error));
     EXPECT_EQ(error, file.string() + ":2: expect: unknown condition \"nonsense\" (expected scene, marker, no marker, "
-                                     "active, inactive, interactable, money, pref, event or objects)");
+                                     "active, inactive, interactable, money, pref, scale, text, event or objects)");
     std::filesystem::remove(file);
 }
 
@@ -199,6 +207,31 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[15].label, "after the tray");
     EXPECT_EQ(c[16].label, "");
     EXPECT_EQ(c[17].kind, K::Quit);
+}
+
+TEST(ScriptParser, SetUpCommandsAndTheScaleAndTextConditions) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse("store FurnitureIndex -5\nload 4\nexpect scale Chair1New >= 0.5\n"
+                                    "expect text moneyText 500$\nexpect text decorUpgrade.costText \"\"\n",
+                                    "s.zcs", script, error))
+        << error;
+    ASSERT_EQ(script.commands.size(), 5u);
+    EXPECT_EQ(script.commands[3].condition.kind, Condition::Kind::Text);
+    EXPECT_EQ(script.commands[3].condition.name, "moneyText");
+    EXPECT_EQ(script.commands[3].condition.label, "500$");
+    EXPECT_EQ(script.commands[4].condition.name, "decorUpgrade.costText");
+    EXPECT_EQ(script.commands[4].condition.label, "");
+    EXPECT_EQ(script.commands[0].kind, ScriptCommand::Kind::Store);
+    EXPECT_EQ(script.commands[0].key, "FurnitureIndex");
+    EXPECT_EQ(script.commands[0].value, -5);
+    EXPECT_EQ(script.commands[1].kind, ScriptCommand::Kind::Load);
+    EXPECT_EQ(script.commands[1].scene, 4);
+    const Condition& scale = script.commands[2].condition;
+    EXPECT_EQ(scale.kind, Condition::Kind::Scale);
+    EXPECT_EQ(scale.name, "Chair1New");
+    EXPECT_EQ(scale.op, App::Harness::CompareOp::GreaterEqual);
+    EXPECT_DOUBLE_EQ(scale.value, 0.5);
 }
 
 TEST(ScriptParser, TargetIndexWithAFieldAndQuotedEventText) {

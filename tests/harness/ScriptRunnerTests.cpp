@@ -202,6 +202,29 @@ TEST(ScriptRunner, ConditionsReadTheLiveGame) {
     EXPECT_EQ(result.exitCode, 0) << result.message;
 }
 
+// Set-up commands: a value stored as the game stores it, a scene loaded as the
+// game loads it; and the scale of an object and the text of a widget.
+TEST(ScriptRunner, StoreAndLoadSetATestUp) {
+    const auto result = RunScript("expect scale Box == 1\n"
+                                  "expect text label waiting\n"
+                                  "expect text label \"\"\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.message, "test.zcs:3: expect text label \"\": false");
+    EXPECT_EQ(RunScript("expect scale Nobody >= 0\n").exitCode, 1) << "a missing object has no scale";
+
+    const auto loaded = RunScript("store Money 42\n"
+                                  "expect money == 42\n"
+                                  "expect pref Money == 42\n"
+                                  "load 1\n"
+                                  "expect scene 1\n"
+                                  "load 0\n"
+                                  "expect scene 0\n"
+                                  "load 7\n");
+    EXPECT_EQ(loaded.exitCode, 1);
+    EXPECT_EQ(loaded.message, "test.zcs:8: load 7: no such scene in the build list");
+    EXPECT_EQ(Last(loaded)["frame"], 2) << "each load takes one frame";
+}
+
 TEST(ScriptRunner, EventsCountOnlySinceTheSceneLoaded) {
     const char* prefix = "drag @Box @:PointsUc.goal 0.2\n"
                          "expect event drop\n"

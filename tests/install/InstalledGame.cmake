@@ -20,7 +20,9 @@ file(REMOVE_RECURSE "${moved}")
 file(RENAME "${root}" "${moved}")
 set(game "${moved}/bin/zombie-clinic")
 
-expect_success(summary "${game}" --headless --autoplay 1 --seed 3 --data-dir "${WORK_DIR}/data")
+# A fresh save, and nothing bought in the office: the day's pay is all there.
+file(REMOVE_RECURSE "${WORK_DIR}/data")
+expect_success(summary "${game}" --headless --autoplay 1 --no-buy --seed 3 --data-dir "${WORK_DIR}/data")
 string(JSON completed GET "${summary}" completed)
 string(JSON money GET "${summary}" money)
 if(NOT completed OR NOT money EQUAL 500)

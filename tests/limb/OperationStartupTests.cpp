@@ -69,6 +69,8 @@ class StartupTest : public OperationTest::OperationFixture {
 protected:
     void SetUp() override {
         OperationFixture::SetUp();
+        // The limb scene reports its level start, which needs the boot's services.
+        Boot();
         camera = &GameObject::Create("Camera").AddComponent<Platform::Camera>();
         zombieData = std::make_shared<::Data::ZombieData>();
     }
