@@ -36,10 +36,10 @@ namespace {
 std::string Describe(const Platform::WindowedReport& report) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "windowed run: %lld frames at %dx%d (%d samples) on %s; first frame after %.3f s; "
-                  "%.3f ms a frame, %.3f ms of it rendering",
-                  static_cast<long long>(report.Frames), report.DrawableWidth, report.DrawableHeight,
-                  report.MsaaSamples, report.Device.c_str(), report.SecondsToFirstFrame,
+                  "windowed run: %lld game steps, %lld pictures at %dx%d (%d samples) on %s; first picture after "
+                  "%.3f s; %.3f ms a picture, %.3f ms of it rendering",
+                  static_cast<long long>(report.Frames), static_cast<long long>(report.Turns), report.DrawableWidth,
+                  report.DrawableHeight, report.MsaaSamples, report.Device.c_str(), report.SecondsToFirstFrame,
                   report.AverageFrameMilliseconds, report.AverageRenderMilliseconds);
     return line;
 }
