@@ -61,7 +61,9 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             const PointerSample sample = window.Pointer().Next();
             if (options.StepObserver) options.StepObserver(sample);
             runtime.input().SetSample(sample);
-            runtime.Frame(fixed.Step());
+            // One picture a turn: a slow renderer must not cost once per step.
+            const bool last = i == steps - 1 || (options.Frames && frames + 1 >= *options.Frames);
+            runtime.Frame(fixed.Step(), last);
             ++frames;
         }
         window.SwapBuffers();
