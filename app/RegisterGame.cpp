@@ -9,6 +9,7 @@
 #include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
@@ -45,7 +46,12 @@ void RegisterGameTypes() {
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
+    RegisterGameTypes(registry);
     Platform::SynthProviders::Install(registry);
+}
+
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
+    Platform::Content::RegisterEngineTypes(registry);
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);

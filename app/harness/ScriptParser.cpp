@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/input/Input.h"
+#include "platform/log/Quote.h"
 
 namespace App::Harness {
 namespace {
@@ -33,7 +34,7 @@ bool ParseWhole(std::string_view text, std::int64_t& out) {
     return true;
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Platform::Quote;
 
 // "a.b.c": identifiers joined by dots.
 bool IsDottedName(std::string_view text) {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/harness/PointerRecorder.h"
-#include "tests/harness/HarnessFixture.h"
+#include "tests/app/harness/HarnessFixture.h"
 #include "tests/support/TestDirectory.h"
 
 namespace {
