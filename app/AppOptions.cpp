@@ -93,8 +93,8 @@ const OptionSpec OptionTable[] = {
          return std::nullopt;
      }},
     {"--dt", "SECONDS",
-     "frame time of a script, the player or a headless run: default 1/60, at most 0.1 (refused "
-     "above, not split into steps)",
+     "frame time of a script, the player or a headless run, and the window's fixed game step: "
+     "default 1/60, at most 0.1 (refused above, not split into steps)",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          // Frames longer than the window's cap are refused rather than split into
          // steps: the game never plays them (at 0.18 s the hammer's one-frame strike
@@ -150,6 +150,10 @@ const OptionSpec OptionTable[] = {
          if (!std::filesystem::is_regular_file(o.Script, error)) return Quote(v) + " is not a file";
          return std::nullopt;
      }},
+    {"--record", "FILE",
+     "write the run's pointer input to FILE as a script that replays it exactly (its header gives the "
+     "--seed, --dt and screen size to replay with)",
+     [](AppOptions& o, std::string_view v) { return StoreOutputFile(o.Record, v); }},
     {"--autoplay", "DAYS", "the built-in player plays DAYS whole days, then prints a JSON summary",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<int>(v);
@@ -186,8 +190,12 @@ ParseResult Fail(std::string message) {
 
 // Faults between options that are each fine on their own.
 std::optional<std::string> CheckCombination(const AppOptions& o) {
+    std::error_code ignored;
     if (!o.Script.empty() && o.AutoplayDays) return "--script and --autoplay cannot be used together";
     if (!o.Script.empty() && o.NoBuy) return "--no-buy is for the built-in player, not for --script";
+    if (!o.Record.empty() && !o.Script.empty() && std::filesystem::equivalent(o.Record, o.Script, ignored))
+        return "--record would overwrite the --script it runs";
+    if (o.CheckContent && !o.Record.empty()) return "--check-content runs nothing to record";
     if (o.CheckContent && (!o.Script.empty() || o.AutoplayDays)) {
         return "--check-content runs on its own, without --script or --autoplay";
     }
@@ -261,6 +269,8 @@ struct TextRow {
 };
 
 constexpr TextRow KeyTable[] = {
+    {"Esc, P", "pause and resume (the pause button)"},
+    {"M", "sound off and on (the sound button)"},
     {"F11", "fullscreen on and off"},
 };
 

@@ -32,7 +32,10 @@ bool FrameDriver::Step() {
     if (LimitReached()) return false;
     Platform::EventLog& log = Platform::EventLog::Instance();
     const std::uint64_t before = log.NextSequence();
-    _runtime->input().SetSample({_pressed, _position});
+    const Platform::PointerSample sample{_pressed, _position, _keys};
+    _keys = 0;
+    if (_observer) _observer(sample);
+    _runtime->input().SetSample(sample);
     _runtime->Frame(_dt);
     ++_frames;
     _seconds += static_cast<double>(_dt);

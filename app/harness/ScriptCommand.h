@@ -35,13 +35,15 @@ struct ScriptCommand {
         Dump,
         Quit,
         Load,
-        Store
+        Store,
+        Key
     };
 
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line in the script file
     std::string text;         // the line without its comment, for messages
-    Target target;            // press, move, tap, hold, drag (from), click (a widget target)
+    Target target;            // press, move, tap, hold, drag (from), click (a widget target), release (optional)
+    bool hasTarget = false;   // release with a target: the pointer goes up there
     Target target2;           // drag (to)
     double seconds = 0.0;     // wait, hold, drag, until (within)
     std::int64_t frames = 0;  // frames
@@ -50,6 +52,7 @@ struct ScriptCommand {
     int scene = 0;            // load: build index
     std::string key;          // store
     int value = 0;            // store
+    std::uint32_t keys = 0;   // key: the Platform::KeyBit the next frame carries
 };
 
 // The commands of a script, in order; each read parses its line again (it

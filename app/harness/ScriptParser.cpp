@@ -11,6 +11,7 @@
 #include <new>
 #include <sstream>
 
+#include "platform/input/Input.h"
 #include "platform/log/Quote.h"
 
 namespace App::Harness {
@@ -125,7 +126,8 @@ std::string Usage(ScriptCommand::Kind kind) {
         case K::Frames: return "frames N";
         case K::Press: return "press T";
         case K::Move: return "move T";
-        case K::Release: return "release";
+        case K::Release: return "release [T]";
+        case K::Key: return "key K";
         case K::Tap: return "tap T";
         case K::Hold: return "hold T S";
         case K::Drag: return "drag T1 T2 S";
@@ -143,9 +145,10 @@ std::string Usage(ScriptCommand::Kind kind) {
 bool CommandKind(std::string_view word, ScriptCommand::Kind& kind) {
     using K = ScriptCommand::Kind;
     static constexpr std::pair<std::string_view, K> Names[] = {
-        {"wait", K::Wait},     {"frames", K::Frames}, {"press", K::Press}, {"move", K::Move},   {"release", K::Release},
-        {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},   {"click", K::Click}, {"until", K::Until},
-        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},   {"load", K::Load},   {"store", K::Store},
+        {"wait", K::Wait},       {"frames", K::Frames}, {"press", K::Press},   {"move", K::Move},
+        {"release", K::Release}, {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},
+        {"click", K::Click},     {"until", K::Until},   {"expect", K::Expect}, {"dump", K::Dump},
+        {"quit", K::Quit},       {"load", K::Load},     {"store", K::Store},   {"key", K::Key},
     };
     for (const auto& [name, k] : Names) {
         if (word == name) {
@@ -216,6 +219,19 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
         case K::Move:
         case K::Tap: return arity(1) && target(tokens[1], command.target);
         case K::Release:
+            if (args == 0) return true;
+            command.hasTarget = true;
+            return arity(1) && target(tokens[1], command.target);
+        case K::Key: {
+            if (!arity(1)) return false;
+            const std::optional<Platform::Key> key = Platform::KeyFromName(tokens[1].text);
+            if (!key) {
+                why = "key: expected escape, p or m, got " + Quote(tokens[1].text);
+                return false;
+            }
+            command.keys = Platform::KeyBit(*key);
+            return true;
+        }
         case K::Quit: return arity(0);
         case K::Hold:
             return arity(2) && target(tokens[1], command.target) && seconds(tokens[2], command.seconds, false);

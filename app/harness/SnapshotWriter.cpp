@@ -24,8 +24,6 @@
 namespace App::Harness {
 namespace {
 
-constexpr std::string_view PrefKeys[] = {"Money", "StartedMoney", "FurnitureIndex", "DecorIndex", "RoomIndex"};
-
 Json Vec3(glm::vec3 v) { return SnapshotWriter::Vector(v.x, v.y, v.z); }
 
 Platform::GameObject* ObjectOf(Platform::Object* target) {
@@ -151,7 +149,7 @@ Json SnapshotWriter::Take(std::string_view label, std::string_view failure) {
     snapshot["markers"] = markers;
     snapshot["money"] = Platform::Prefs::GetInt("Money");
     Json prefs = Json::object();
-    for (std::string_view key : PrefKeys) prefs[std::string(key)] = Platform::Prefs::GetInt(key);
+    for (std::string_view key : GamePrefKeys) prefs[std::string(key)] = Platform::Prefs::GetInt(key);
     snapshot["prefs"] = std::move(prefs);
     snapshot["level"] = SnapshotSections::Read("level");
     snapshot["roster"] = SnapshotSections::Read("roster");

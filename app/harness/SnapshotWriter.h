@@ -19,6 +19,10 @@
 
 namespace App::Harness {
 
+// The game's saved keys, as snapshots and recordings show them.
+inline constexpr std::string_view GamePrefKeys[] = {"Money", "StartedMoney", "FurnitureIndex", "DecorIndex",
+                                                    "RoomIndex"};
+
 class FrameDriver;
 class SceneQuery;
 class TargetResolver;

@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/window/FixedStep.h"
 #include "platform/window/FrameClock.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSession.h"
@@ -36,10 +37,13 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     out.Device = renderer->DeviceName();
 
     FrameClock clock;
+    FixedStep fixed(options.StepSeconds);
     double busySince = 0.0;
     double renderMilliseconds = 0.0;
     std::int64_t frames = 0;
-    while (!options.Frames || frames < *options.Frames) {
+    std::int64_t turns = 0;
+    const auto limitReached = [&] { return options.Frames && frames >= *options.Frames; };
+    while (!limitReached()) {
         window.PollEvents();
         if (window.CloseRequested()) break;
         if (window.IsMinimised()) {
@@ -50,22 +54,37 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
         }
         const glm::ivec2 drawable = window.DrawableSize();
         runtime.input().SetScreenSize(drawable.x, drawable.y);
-        runtime.input().SetSample(window.Pointer().Next());
-        runtime.Frame(clock.Tick(Window::Seconds()));
+        // The game moves in whole fixed steps; the display shows every turn.
+        const int steps = fixed.Advance(clock.Tick(Window::Seconds()));
+        if (steps == 0) renderer->Render();  // the same state again: the window wants a frame
+        for (int i = 0; i < steps && !limitReached(); ++i) {
+            const PointerSample sample = window.Pointer().Next();
+            if (options.StepObserver) options.StepObserver(sample);
+            runtime.input().SetSample(sample);
+            // One picture a turn: a slow renderer must not cost once per step.
+            const bool last = i == steps - 1 || (options.Frames && frames + 1 >= *options.Frames);
+            runtime.Frame(fixed.Step(), last);
+            ++frames;
+        }
         window.SwapBuffers();
-        ++frames;
+        ++turns;
         renderMilliseconds += renderer->Stats().CpuMilliseconds;
-        if (frames == 1) {
+        if (turns == 1) {
             out.SecondsToFirstFrame = Window::Seconds() - start;
             busySince = Window::Seconds();
             renderMilliseconds = 0.0;
         }
     }
     out.Frames = frames;
-    if (frames > 1) {
-        out.AverageFrameMilliseconds = (Window::Seconds() - busySince) * 1000.0 / static_cast<double>(frames - 1);
-        out.AverageRenderMilliseconds = renderMilliseconds / static_cast<double>(frames - 1);
+    out.Turns = turns;
+    if (turns > 1) {
+        out.AverageFrameMilliseconds = (Window::Seconds() - busySince) * 1000.0 / static_cast<double>(turns - 1);
+        out.AverageRenderMilliseconds = renderMilliseconds / static_cast<double>(turns - 1);
     }
+    const glm::ivec2 units = window.WindowSize();
+    out.WindowWidth = units.x;
+    out.WindowHeight = units.y;
+    out.Fullscreen = window.IsFullscreen();
     const glm::ivec2 drawable = window.DrawableSize();
     out.DrawableWidth = drawable.x;
     out.DrawableHeight = drawable.y;

@@ -193,7 +193,14 @@ void Window::Handle(const void* raw) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            if (event.key.repeat != 0) break;  // a held key presses once
+            switch (event.key.keysym.sym) {
+                case SDLK_F11: ToggleFullscreen(); break;
+                case SDLK_ESCAPE: _pointer.PressKey(KeyBit(Key::Escape)); break;
+                case SDLK_p: _pointer.PressKey(KeyBit(Key::P)); break;
+                case SDLK_m: _pointer.PressKey(KeyBit(Key::M)); break;
+                default: break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&

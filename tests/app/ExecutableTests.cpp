@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/DataFolderLock.h"
+#include "tests/support/SnapshotCompare.h"
 #include "tests/support/TestDirectory.h"
 
 extern char** environ;
@@ -478,6 +479,50 @@ TEST_F(ExecutableTest, ABuildListTheGameCannotRunFailsTheCheck) {
     // The player does not start on such a list: the game stops at its content.
     const RunResult play = Run({"--headless", "--autoplay", "1", "--content", content.string()});
     EXPECT_EQ(play.ExitCode, 3) << play.Err;
+}
+
+nlohmann::json LastSnapshot(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
+}
+
+TEST_F(ExecutableTest, ThreeDaysOfTheBuiltInPlayerRecordedReplayToTheSameEnd) {
+    const fs::path recording = _dir / "three-days.zcs";
+    const RunResult played =
+        Run({"--headless", "--autoplay", "3", "--seed", "5", "--data-dir", (_dir / "played").string(), "--record",
+             recording.string(), "--state-out", (_dir / "played.jsonl").string()});
+    ASSERT_EQ(played.ExitCode, 0) << played.Err;
+    ASSERT_EQ(nlohmann::json::parse(played.Out)["daysPlayed"], 3);
+    const std::string script = ReadAll(recording);
+    EXPECT_NE(script.find("# zombie-clinic recording of the built-in player, 3 day(s)"), std::string::npos);
+
+    // Replayed as the header says, from the same (fresh) saved data.
+    std::vector<std::string> replay = TestSupport::ReplayArguments(script);
+    ASSERT_FALSE(replay.empty()) << script.substr(0, 600);
+    EXPECT_EQ(std::count(replay.begin(), replay.end(), "5"), 1) << "the seed";
+    replay.insert(replay.end(),
+                  {"--data-dir", (_dir / "replayed").string(), "--state-out", (_dir / "replayed.jsonl").string()});
+    const RunResult replayed = Run(replay);
+    ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
+
+    const nlohmann::json a = LastSnapshot(_dir / "played.jsonl");
+    const nlohmann::json b = LastSnapshot(_dir / "replayed.jsonl");
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a["money"], nlohmann::json::parse(played.Out)["money"]);
+    EXPECT_GE(a["frame"].get<int>(), 1000) << "three whole days, not a stub";
+    const std::vector<std::string> differences = TestSupport::SnapshotDifferences(a, b);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+}
+
+TEST_F(ExecutableTest, RecordRefusesToOverwriteItsOwnScript) {
+    const fs::path script = Script("s.zcs", "frames 2\n");
+    const RunResult r = Run({"--headless", "--script", script.string(), "--record", script.string()});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("--record would overwrite the --script it runs"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadAll(script), "frames 2\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/harness/ScriptParser.h"
+#include "platform/input/Input.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the address sanitizer's runtime (its header is not always installed).
@@ -90,8 +91,12 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         {"dump \"unclosed", "test.zcs:1: unclosed quote"},
         {"quit now", "test.zcs:1: quit: expected \"quit\", got 1 argument"},
         // Lines count from 1 through comments, blank lines and CRLF endings.
-        {"# a comment\r\n\r\nwait 1 # settle\r\nrelease now", "test.zcs:4: release: expected \"release\", got 1 "
-                                                              "argument"},
+        {"# a comment\r\n\r\nwait 1 # settle\r\nrelease 1,2 3", "test.zcs:4: release: expected \"release [T]\", "
+                                                                "got 2 arguments"},
+        {"release now", "test.zcs:1: release: bad target \"now\": expected X,Y (pixels), @NAME, @:TYPE, @:TYPE/N, "
+                        "@:TYPE.FIELD or #WIDGET"},
+        {"key", "test.zcs:1: key: expected \"key K\", got 0 arguments"},
+        {"key F11", "test.zcs:1: key: expected escape, p or m, got \"F11\""},
         {"wait 1\nwait 2\n  bogus", "test.zcs:3: unknown command \"bogus\""},
         // Durations a run could never finish (or that would not fit a frame count).
         {"wait 1\nwait 1e308", "test.zcs:2: wait: at most 86400 seconds (a day of game time), got \"1e308\""},
@@ -210,6 +215,18 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     EXPECT_EQ(error, file.string() + ":2: expect: unknown condition \"nonsense\" (expected scene, marker, no marker, "
                                      "active, inactive, shown, hidden, interactable, money, pref, scale, text, event or objects)");
     std::filesystem::remove(file);
+}
+
+TEST(ScriptParser, ReadsKeysAndAReleaseAtAPoint) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse("key escape\nkey m\nrelease 3.5,-4\nrelease\n", "k.zcs", script, error)) << error;
+    ASSERT_EQ(script.commands.size(), 4u);
+    EXPECT_EQ(script.commands[0].keys, Platform::KeyBit(Platform::Key::Escape));
+    EXPECT_EQ(script.commands[1].keys, Platform::KeyBit(Platform::Key::M));
+    EXPECT_TRUE(script.commands[2].hasTarget);
+    EXPECT_EQ(script.commands[2].target.screen, glm::vec2(3.5f, -4.0f));
+    EXPECT_FALSE(script.commands[3].hasTarget);
 }
 
 TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
