@@ -13,8 +13,6 @@
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Printable.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/Prefs.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -87,21 +85,6 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
                      Platform::Printable(ContentRoot(options)).c_str());
     }
     return content;
-}
-
-GameStore::GameStore() : _lock(Platform::DataFolder()) {
-    if (InUse()) return;
-    _store = std::make_unique<Platform::PersistentStore>(Platform::DataFolder());
-    Platform::Prefs::Use(_store.get());
-}
-
-GameStore::~GameStore() {
-    if (_store) Platform::Prefs::Use(nullptr);
-}
-
-std::string GameStore::InUseMessage() const {
-    return "zombie-clinic: the data folder " + Platform::DataFolder().string() +
-           " is in use by another zombie-clinic; close that one first, or give this one its own --data-dir";
 }
 
 int CheckContentCommand(const AppOptions& options) {

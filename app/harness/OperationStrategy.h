@@ -1,6 +1,6 @@
 #pragma once
 // How the built-in player plays one kind of scene. One small class per
-// operation (and for the boot scene, the office and unbuilt placeholders): each
+// operation (and for the boot scene, the office and the stand-ins of unbuilt scenes): each
 // reads the screen the way a person looks at it (objects projected through the
 // camera, the HUD's widgets) and acts only through the PointerPlayer.
 //

@@ -13,28 +13,28 @@ void EcsStartup::Awake() { Platform::Time::SetTimeScale(1.0f); }
 
 void EcsStartup::Start() {
     BeforeWorld();
-    _world = std::make_unique<Platform::Ecs::World>();
-    _systems = std::make_unique<Platform::Ecs::Systems>(*_world);
+    _run->world = std::make_unique<Platform::Ecs::World>();
+    _run->systems = std::make_unique<Platform::Ecs::Systems>(*_run->world);
     AfterWorld();
     AddSystems();
-    HandOver(*_systems);
+    HandOver(*_run->systems);
     // Decided once, from the roster's switch as it is now.
     if (WantsTutorial()) AddTutorial();
-    _systems->Init();
+    _run->systems->Init();
 }
 
 void EcsStartup::Update() {
-    if (_systems) _systems->Run();
+    if (_run->systems) _run->systems->Run();
 }
 
 void EcsStartup::OnDestroy() { Teardown(); }
 
 void EcsStartup::Teardown() {
-    if (!_systems) return;
-    _systems->Destroy();
-    _systems.reset();
-    _pipeline.clear();
-    _world.reset();
+    if (!_run->systems) return;
+    _run->systems->Destroy();
+    _run->systems.reset();
+    _run->pipeline.clear();
+    _run->world.reset();
 }
 
 }  // namespace Operation

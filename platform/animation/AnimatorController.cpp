@@ -112,14 +112,14 @@ int AnimatorController::FindParameter(int hash) const {
 
 int AnimatorController::FindState(int hash, int layer) const {
     for (std::size_t i = 0; i < _data.states.size(); ++i) {
-        const AnimationDetail::CompiledState& state = _data.states[i];
+        const detail::CompiledState& state = _data.states[i];
         if (state.hash == hash && (layer < 0 || state.layer == layer)) return static_cast<int>(i);
     }
     return -1;
 }
 
 std::vector<std::string> AnimatorController::Compile() {
-    using namespace AnimationDetail;
+    using namespace detail;
     std::vector<std::string> problems;
     CompiledController data;
 

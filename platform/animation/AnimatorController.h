@@ -102,7 +102,7 @@ struct AnimatorLayer {
 
 // The indexed form an animator runs on. Indices are into the vectors of
 // CompiledController; states are numbered across all layers.
-namespace AnimationDetail {
+namespace detail {
 
 struct CompiledParameter {
     std::string name;
@@ -159,7 +159,7 @@ struct CompiledController {
     int bindingCount = 0;  // one per curve of each state's clip
 };
 
-}  // namespace AnimationDetail
+}  // namespace detail
 
 class AnimatorController {
 public:
@@ -196,14 +196,14 @@ public:
     bool IsCompiled() const { return _compiled; }
     // Bumped by every Compile, so animators notice a recompiled controller.
     int Revision() const { return _revision; }
-    const AnimationDetail::CompiledController& Compiled() const { return _data; }
+    const detail::CompiledController& Compiled() const { return _data; }
 
     // Index of the parameter / the state (across layers; -1 = in any layer) with this id, or -1.
     int FindParameter(int hash) const;
     int FindState(int hash, int layer = -1) const;
 
 private:
-    AnimationDetail::CompiledController _data;
+    detail::CompiledController _data;
     bool _compiled = false;
     int _revision = 0;
 };

@@ -145,9 +145,11 @@ void ReadBuildList(LibraryData& data) {
         data.buildList.push_back(std::move(build));
         data.buildListPositions.push_back(i);
     }
-    if (scenes.Size() == 0) return session.Fault(scenes, "the build list is empty: the game starts with build index 0");
-    const BuildListRule* rule = data.registry->GetBuildListRule();
+    const BuildListRule* rule = data.lenient ? nullptr : data.registry->GetBuildListRule();
     if (!rule) return;
+    if (scenes.Size() == 0)
+        return session.Fault(scenes, "the build list is empty: the game loads build indices " +
+                                         std::to_string(rule->firstIndex) + " to " + std::to_string(rule->lastIndex));
     for (int index = rule->firstIndex; index <= rule->lastIndex; ++index)
         if (!indices.count(index)) session.Fault(scenes, "build index " + std::to_string(index) + " is missing");
     for (std::size_t k = 0; k < data.buildList.size(); ++k) {
@@ -161,7 +163,7 @@ void ReadBuildList(LibraryData& data) {
 
 // The game's rule for the scene at each build index, over the scene built for the check.
 void CheckBuildEntries(LibraryData& data, const std::string& sceneName, const Scene& built) {
-    const BuildListRule* rule = data.registry->GetBuildListRule();
+    const BuildListRule* rule = data.lenient ? nullptr : data.registry->GetBuildListRule();
     const Document* build = data.FindDocument("build.json");
     if (!rule || !build) return;
     Session session(data, data.faults);
@@ -195,13 +197,16 @@ void ContentLibrary::Clear() {
     _data->registry = registry;
 }
 
-bool ContentLibrary::Load(const std::filesystem::path& root) { return Load(ContentFiles::FromDirectory(root)); }
+bool ContentLibrary::Load(const std::filesystem::path& root, LoadRules rules) {
+    return Load(ContentFiles::FromDirectory(root), rules);
+}
 
-bool ContentLibrary::Load(const ContentFiles& files) {
+bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
     if (!Runtime::Exists()) throw std::logic_error("ContentLibrary::Load needs a Runtime");
     const auto started = std::chrono::steady_clock::now();
     Clear();
     LibraryData& data = *_data;
+    data.lenient = rules == LoadRules::Lenient;
     const TypeRegistry& registry = *data.registry;
     for (const std::string& message : files.ReadFaults()) data.faults.AddMessage(message);
 

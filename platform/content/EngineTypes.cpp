@@ -5,6 +5,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/PhysicsContentTypes.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/ui/UiContentTypes.h"
 

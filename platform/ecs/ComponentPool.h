@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace Platform::Ecs::Detail {
+namespace Platform::Ecs::detail {
 
 // Small dense numbers for component kinds, shared by every world of the process.
 std::size_t NextKindId();
@@ -181,4 +181,4 @@ private:
     std::vector<T> _data;
 };
 
-}  // namespace Platform::Ecs::Detail
+}  // namespace Platform::Ecs::detail

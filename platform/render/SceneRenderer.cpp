@@ -12,6 +12,7 @@
 #include "platform/render/SceneShaders.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/Runtime.h"
 
 namespace Platform {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/scene/Object.h"
 #include "platform/time/Time.h"
 
 namespace Platform {

@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const { return (*_gameObject)->transform(); }
 
 std::string Component::TypeName() const { return DottedTypeName(typeid(*this)); }
 

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
@@ -52,30 +53,17 @@ public:
     // The first material as this renderer's own copy: changing it affects no other renderer.
     Material& OwnMaterial() {
         if (materials.empty()) materials.push_back(std::make_shared<Material>());
-        if (!_ownsFirst) {
+        if (!*_ownsFirst) {
             materials[0] = std::make_shared<Material>(*materials[0]);
             _ownsFirst = true;
         }
         return *materials[0];
     }
 
-    MeshRenderer() = default;
-    // A copy shares the authored materials again; only OwnMaterial makes its own.
-    MeshRenderer(const MeshRenderer& other)
-        : Cloneable<MeshRenderer>(other), mesh(other.mesh), materials(other.materials), enabled(other.enabled) {}
-
 private:
-    bool _ownsFirst = false;
-};
-
-// The scene's sun: a directional light along the object's +Z, with an ambient term.
-class Light final : public Cloneable<Light> {
-public:
-    glm::vec3 color{1.0f, 0.96f, 0.9f};
-    float intensity = 1.0f;
-    glm::vec3 ambient{0.35f, 0.37f, 0.42f};
-
-    std::string TypeName() const override { return "Light"; }
+    // A copy shares the first material again, as its template does; only its own
+    // OwnMaterial makes it its own.
+    RunState<bool> _ownsFirst;
 };
 
 }  // namespace Platform

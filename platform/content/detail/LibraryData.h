@@ -62,6 +62,7 @@ struct LibraryData {
     std::vector<std::size_t> buildListPositions;  // each entry's place in build.json's "scenes"
     FaultList faults;
     bool loaded = false;
+    bool lenient = false;  // LoadRules::Lenient: no required fields, limits or checks
 
     const Document* FindDocument(std::string_view file) const {
         auto it = documents.find(file);

@@ -93,11 +93,12 @@ void Session::ReadFields(const TypeInfo& info, void* object, const Node& node, s
                 overridden = true;
             }
         }
+        const bool required = field.required && !_data.lenient;
         if (value.IsMissing()) {
-            if (field.required) Fault(value, "missing required field");
+            if (required) Fault(value, "missing required field");
             continue;
         }
-        if (value.IsNull() && field.required) {
+        if (value.IsNull() && required) {
             Fault(value, "must not be null");
             continue;
         }
@@ -120,7 +121,7 @@ void Session::Finish(const TypeInfo& info, void* object, const Node& node, const
             }
         }
     }
-    if (info.checks.empty()) return;
+    if (info.checks.empty() || _data.lenient) return;
     PendingCheck check{&info, object, node.File(), node.Pointer(), sharedName};
     // A temporary goes away before the reference pass: check it now.
     if (_temporary > 0) RunCheck(check);

@@ -1,7 +1,7 @@
 #pragma once
 // A tiny stand-in for the game's day cycle, for the built-in player's tests: a
 // boot scene that moves on by itself, three operation scenes that are empty
-// placeholders with only a finish screen's next button, and an office whose
+// (unmarked stand-ins) but for a finish screen's next button, and an office whose
 // upgrade buttons cost 100 and are usable while the price is below the
 // balance. A day pays 300 when its third operation ends; the scene that opens
 // the day moves on by one each day, as in the game.

@@ -30,6 +30,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/RunState.h"
 #include "platform/scene/Runtime.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -80,31 +81,27 @@ public:
     static constexpr int TeethMayStay = 2;
     static constexpr float WallZ = 5.0f;  // the surface behind the spares that drags are measured on
 
-    std::shared_ptr<Ecs::World> world;
     Ref<SceneComponents::EmitterUc> hud;
     Ref<GameObject> chooseThis;  // the objects of the HUD's two buttons
     Ref<GameObject> continueButton;
     Ref<Transform> socket;
 
-    EcsTeethStartup() = default;
-    EcsTeethStartup(const EcsTeethStartup& other) : Cloneable(other) {}
-
     void Start() override {
-        world = std::make_shared<Ecs::World>();
+        _play->world = std::make_shared<Ecs::World>();
         SceneComponents::EmitterUc* emitter = hud.Get();
         if (!emitter) return;
         if (Button* choose = emitter->chooseThisButton.Get())
             choose->onClick.AddListener([this] {
-                if (!_inMouth.Get()) return;
-                world->Add<Components::CompletedEvent>(world->NewEntity());
+                if (!_play->inMouth.Get()) return;
+                _play->world->Add<Components::CompletedEvent>(_play->world->NewEntity());
                 EventLog::Instance().Record("test", "teeth chosen");
                 if (GameObject* button = chooseThis.Get()) button->SetActive(false);
-                _completedAt = Time::Now();
+                _play->completedAt = Time::Now();
             });
         if (Button* next = emitter->nextButton.Get())
             next->onClick.AddListener([] { Runtime::Current().Scenes().LoadScene(4); });
     }
-    void OnDestroy() override { world.reset(); }
+    void OnDestroy() override { _play->world.reset(); }
 
     void Update() override {
         const double now = Time::Now();
@@ -115,8 +112,8 @@ public:
         GameObject* chooseObject = chooseThis.Get();
         GameObject* nextObject = continueButton.Get();
         if (!camera || !emitter || !mouthPoint || !chooseObject || !nextObject) return;
-        const bool toothless = !world->Filter<Components::ToothlessEvent>().IsEmpty();
-        const bool completed = !world->Filter<Components::CompletedEvent>().IsEmpty();
+        const bool toothless = !_play->world->Filter<Components::ToothlessEvent>().IsEmpty();
+        const bool completed = !_play->world->Filter<Components::CompletedEvent>().IsEmpty();
         std::vector<SceneComponents::TeethUc*> teeth;
         Runtime::Current().FindObjectsOfType(teeth);
 
@@ -126,16 +123,16 @@ public:
             if (input.PointerDown() &&
                 Physics::Raycast(camera->ScreenPointToRay(input.PointerPosition()), 100.0f, hit) && hit.collider &&
                 hit.collider->HasGameObject() && hit.collider->gameObject().name() == "teethCollider") {
-                _strikeAt = now + 0.3;
-                _strikePoint = hit.point;
+                _play->strikeAt = now + 0.3;
+                _play->strikePoint = hit.point;
             }
-            if (_strikeAt >= 0.0 && now >= _strikeAt) {
-                _strikeAt = -1.0;
+            if (_play->strikeAt >= 0.0 && now >= _play->strikeAt) {
+                _play->strikeAt = -1.0;
                 EventLog::Instance().Record("haptic", "heavy", 1.0);
                 SceneComponents::TeethUc* nearest = nullptr;
                 float best = 0.6f;
                 for (auto* tooth : teeth) {
-                    const glm::vec3 d = tooth->transform().Position() - _strikePoint;
+                    const glm::vec3 d = tooth->transform().Position() - _play->strikePoint;
                     const float distance = glm::length(glm::vec2(d.x, d.y));
                     if (tooth->looseSince < 0.0 && distance < best) {
                         best = distance;
@@ -154,9 +151,9 @@ public:
                 if (now - tooth->looseSince > 1.0) GameObject::Destroy(tooth->gameObject());
             }
             if (static_cast<int>(teeth.size()) <= TeethMayStay || left == 0) {
-                world->Add<Components::ToothlessEvent>(world->NewEntity());
+                _play->world->Add<Components::ToothlessEvent>(_play->world->NewEntity());
                 for (auto* tooth : teeth) GameObject::Destroy(tooth->gameObject());
-                _trayFrom = now;
+                _play->trayFrom = now;
             }
             return;
         }
@@ -164,43 +161,44 @@ public:
         std::vector<SceneComponents::ToothUc*> spares;
         Runtime::Current().FindObjectsOfType(spares);
         // The tray slides in over a second.
-        const float slide = static_cast<float>(std::min(1.0, (now - _trayFrom) / 1.0));
+        const float slide = static_cast<float>(std::min(1.0, (now - _play->trayFrom) / 1.0));
         if (!completed && input.PointerDown()) {
             RaycastHit hit;
             if (Physics::Raycast(camera->ScreenPointToRay(input.PointerPosition()), 10.0f, hit))
                 for (auto* spare : spares)
                     if (hit.transform == &spare->transform()) {
-                        _dragged = Ref<SceneComponents::ToothUc>(spare);
-                        _startMove = spare->transform().Position();
-                        _startHit = OnWall(input.PointerPosition());
+                        _play->dragged = Ref<SceneComponents::ToothUc>(spare);
+                        _play->startMove = spare->transform().Position();
+                        _play->startHit = OnWall(input.PointerPosition());
                     }
         }
-        SceneComponents::ToothUc* dragged = _dragged.Get();
+        SceneComponents::ToothUc* dragged = _play->dragged.Get();
         if (dragged && input.PointerHeld() && !input.PointerUp()) {
             const glm::vec3 p = OnWall(input.PointerPosition());
-            const glm::vec3 moved = _startMove + glm::vec3(p.x - _startHit.x, p.y - _startHit.y, 0.0f);
+            const glm::vec3 moved =
+                _play->startMove + glm::vec3(p.x - _play->startHit.x, p.y - _play->startHit.y, 0.0f);
             if (moved.y >= mouthPoint->Position().y + settings.snapAbove) {
-                _inMouth = _dragged;
+                _play->inMouth = _play->dragged;
             } else {
-                if (_inMouth == _dragged) _inMouth = nullptr;
+                if (_play->inMouth == _play->dragged) _play->inMouth = nullptr;
                 dragged->transform().SetPosition(moved);
             }
         }
-        if (dragged && input.PointerUp()) _dragged = nullptr;
+        if (dragged && input.PointerUp()) _play->dragged = nullptr;
         for (auto* spare : spares) {
-            if (spare == _dragged.Get() && _inMouth.Get() != spare) continue;
+            if (spare == _play->dragged.Get() && _play->inMouth.Get() != spare) continue;
             const Transform* trayPoint = spare->trayPoint.Get();
             if (!trayPoint) continue;
-            const glm::vec3 home = spare == _inMouth.Get()
+            const glm::vec3 home = spare == _play->inMouth.Get()
                                        ? mouthPoint->Position()
                                        : trayPoint->Position() + glm::vec3(8.0f * (1.0f - slide), 0, 0);
             const glm::vec3 at = spare->transform().Position();
             spare->transform().SetPosition(at + (home - at) * std::min(1.0f, 10.0f * Time::DeltaTime()));
         }
-        const SceneComponents::ToothUc* seated = _inMouth.Get();
+        const SceneComponents::ToothUc* seated = _play->inMouth.Get();
         const bool atSocket = seated && glm::length(seated->transform().Position() - mouthPoint->Position()) < 0.01f;
-        if (!completed) chooseObject->SetActive(atSocket && !_dragged.Get());
-        if (completed && now - _completedAt > 0.5) nextObject->SetActive(true);
+        if (!completed) chooseObject->SetActive(atSocket && !_play->dragged.Get());
+        if (completed && now - _play->completedAt > 0.5) nextObject->SetActive(true);
     }
 
 private:
@@ -209,14 +207,19 @@ private:
         return ray.GetPoint((WallZ - ray.Origin.z) / ray.Direction.z);
     }
 
-    double _strikeAt = -1.0;
-    glm::vec3 _strikePoint{0.0f};
-    double _trayFrom = 0.0;
-    Ref<SceneComponents::ToothUc> _dragged;
-    Ref<SceneComponents::ToothUc> _inMouth;
-    glm::vec3 _startMove{0.0f};
-    glm::vec3 _startHit{0.0f};
-    double _completedAt = 0.0;
+    // The scene as it plays; a copy has not started.
+    struct Play {
+        std::shared_ptr<Ecs::World> world;
+        double strikeAt = -1.0;
+        glm::vec3 strikePoint{0.0f};
+        double trayFrom = 0.0;
+        Ref<SceneComponents::ToothUc> dragged;
+        Ref<SceneComponents::ToothUc> inMouth;
+        glm::vec3 startMove{0.0f};
+        glm::vec3 startHit{0.0f};
+        double completedAt = 0.0;
+    };
+    RunState<Play> _play;
 };
 
 class Reflection final : public HarnessTest::ListedReflection {

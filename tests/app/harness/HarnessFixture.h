@@ -27,6 +27,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/Prefs.h"
 #include "platform/time/Time.h"
@@ -50,14 +51,15 @@ struct CountComponent {
 // The scene's ecs world, as an operation's startup would own it.
 class StartupUc final : public Cloneable<StartupUc, Behaviour> {
 public:
-    std::shared_ptr<Ecs::World> world;
-    StartupUc() = default;
-    StartupUc(const StartupUc& other) : Cloneable(other) {}
     void Awake() override {
-        world = std::make_shared<Ecs::World>();
-        world->Add<CountComponent>(world->NewEntity());  // data, not a marker
+        *_world = std::make_shared<Ecs::World>();
+        world().Add<CountComponent>(world().NewEntity());  // data, not a marker
     }
-    void OnDestroy() override { world.reset(); }
+    void OnDestroy() override { _world->reset(); }
+    Ecs::World& world() { return **_world; }
+
+private:
+    RunState<std::shared_ptr<Ecs::World>> _world;  // made when the scene starts; a copy has none
 };
 
 class EmitterUc final : public Cloneable<EmitterUc, Behaviour> {
@@ -75,7 +77,7 @@ public:
             if (Text* text = label.Get()) text->text = "pressed";
             EventLog::Instance().Record("test", "ok pressed");
             if (auto* startup = Runtime::Current().FindObjectOfType<StartupUc>())
-                startup->world->Add<DoneEvent>(startup->world->NewEntity());
+                startup->world().Add<DoneEvent>(startup->world().NewEntity());
         });
         GameObject* free = GameObject::Find("FreeButton");
         if (Button* freeButton = free ? free->GetComponent<Button>() : nullptr)

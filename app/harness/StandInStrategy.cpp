@@ -1,4 +1,4 @@
-#include "app/harness/PlaceholderStrategy.h"
+#include "app/harness/StandInStrategy.h"
 
 #include "app/harness/Aims.h"
 #include "app/harness/PlayContext.h"
@@ -42,12 +42,12 @@ PointerPlayer::Aim AimAtRectCentre(Platform::Ref<Platform::GameObject> object) {
 
 }  // namespace
 
-const std::vector<std::string>& PlaceholderStrategy::WayOnButtons() {
+const std::vector<std::string>& StandInStrategy::WayOnButtons() {
     static const std::vector<std::string> names = {"nextButton", "finishButton", "nextDayButton"};
     return names;
 }
 
-void PlaceholderStrategy::Begin(PlayContext& context) {
+void StandInStrategy::Begin(PlayContext& context) {
     _nextLook = LookSeconds;
     _presses = 0;
     _continueButton = {};
@@ -57,7 +57,7 @@ void PlaceholderStrategy::Begin(PlayContext& context) {
     if (standIn) _continueButton = Platform::Ref<Platform::GameObject>(query.FieldObject(*standIn, "continueButton"));
 }
 
-OperationStrategy::Status PlaceholderStrategy::StepStandIn(PlayContext& context) {
+OperationStrategy::Status StandInStrategy::StepStandIn(PlayContext& context) {
     Session& session = context.session();
     if (_presses < MaxPresses && Clickable(_continueButton.Get())) {
         context.Note(SceneLabel(session) + ": a stand-in; pressed its continue button");
@@ -76,7 +76,7 @@ OperationStrategy::Status PlaceholderStrategy::StepStandIn(PlayContext& context)
     return Status::Stuck;
 }
 
-OperationStrategy::Status PlaceholderStrategy::Step(PlayContext& context) {
+OperationStrategy::Status StandInStrategy::Step(PlayContext& context) {
     if (context.pointer().Busy() || context.visitSeconds < _nextLook) return Status::Playing;
     if (_standIn) return StepStandIn(context);
     Session& session = context.session();

@@ -1,11 +1,12 @@
 #pragma once
-// Any scene no other strategy knows. A stand-in scene (one carrying a
-// StandInSceneUc, authored where an operation or the office is not built yet)
-// is left through its continue button, pressed at its centre as a person would.
-// Any other scene: an operation that is not built yet (an empty placeholder) or
-// an unknown scene; the player presses a finish or next button if the scene
-// shows one, and otherwise says that it cannot go on. It never pretends to
-// have played the operation: a stand-in's figures go under "stand-in".
+// Any scene no other strategy knows: a stand-in for a scene that is not built
+// yet. One carrying a StandInSceneUc (as the game authors its stand-ins) is left
+// through its continue button, pressed at its centre as a person would. Any
+// other scene (an unmarked stand-in, or a scene nobody knows) is left through a
+// finish or next button if it shows one; otherwise the player says that it
+// cannot go on. It never pretends to have played the operation: the figures of
+// marked stand-ins go under "stand-in", those of unmarked scenes under
+// "placeholder", the name the summary has always used for them.
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 
 namespace App::Harness {
 
-class PlaceholderStrategy final : public OperationStrategy {
+class StandInStrategy final : public OperationStrategy {
 public:
     static constexpr double LookSeconds = 0.5;       // let the scene start before looking
     static constexpr double PatienceSeconds = 10.0;  // then give up
