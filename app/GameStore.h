@@ -1,7 +1,8 @@
 #pragma once
 // The store of money and upgrades in the data folder, as the game's Prefs while
 // this lives: every write is committed before the game goes on, so closing the
-// game or a crash loses nothing. The data folder is held for the whole run.
+// game or a crash loses nothing. The data folder is held for the whole run, so
+// that a second instance of the game cannot play on the same store.
 
 #include <memory>
 #include <string>

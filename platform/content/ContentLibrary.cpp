@@ -145,12 +145,11 @@ void ReadBuildList(LibraryData& data) {
         data.buildList.push_back(std::move(build));
         data.buildListPositions.push_back(i);
     }
-    // Tools that make values up (lenient loads) may carry no scenes; the build list's
-    // shape is a limit like any other.
-    if (data.lenient) return;
-    if (scenes.Size() == 0) return session.Fault(scenes, "the build list is empty: the game starts with build index 0");
-    const BuildListRule* rule = data.registry->GetBuildListRule();
+    const BuildListRule* rule = data.lenient ? nullptr : data.registry->GetBuildListRule();
     if (!rule) return;
+    if (scenes.Size() == 0)
+        return session.Fault(scenes, "the build list is empty: the game loads build indices " +
+                                         std::to_string(rule->firstIndex) + " to " + std::to_string(rule->lastIndex));
     for (int index = rule->firstIndex; index <= rule->lastIndex; ++index)
         if (!indices.count(index)) session.Fault(scenes, "build index " + std::to_string(index) + " is missing");
     for (std::size_t k = 0; k < data.buildList.size(); ++k) {
@@ -164,7 +163,7 @@ void ReadBuildList(LibraryData& data) {
 
 // The game's rule for the scene at each build index, over the scene built for the check.
 void CheckBuildEntries(LibraryData& data, const std::string& sceneName, const Scene& built) {
-    const BuildListRule* rule = data.registry->GetBuildListRule();
+    const BuildListRule* rule = data.lenient ? nullptr : data.registry->GetBuildListRule();
     const Document* build = data.FindDocument("build.json");
     if (!rule || !build) return;
     Session session(data, data.faults);

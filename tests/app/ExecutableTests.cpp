@@ -451,7 +451,7 @@ TEST_F(ExecutableTest, ABuildListTheGameCannotRunFailsTheCheck) {
           "build.json:/scenes/4/scene: build index 4: expected the office (Office.EcsOfficeStartup, or the office "
           "stand-in), found Teeth.EcsTeethStartup"}},
         {"a gap", {boot, teeth, trepanation, office}, {"build.json:/scenes: build index 2 is missing"}},
-        {"an empty list", {}, {"build.json:/scenes: the build list is empty: the game starts with build index 0"}},
+        {"an empty list", {}, {"build.json:/scenes: the build list is empty: the game loads build indices 0 to 4"}},
         {"an index the game never loads",
          {boot, teeth, limb, trepanation, office, R"({"index": 5, "name": "Extra", "scene": "limb"})"},
          {"build.json:/scenes/5/index: build index 5 is not one the game loads (0 to 4)"}},

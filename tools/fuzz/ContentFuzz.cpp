@@ -139,6 +139,9 @@ bool NamesAFile(const std::string& message, const Platform::Content::ContentFile
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Every load logs its counts and every scene its start: the terminal would be the bottleneck.
+    static const bool quiet = (Platform::Log::SetConsoleLevel(Platform::LogLevel::Error), true);
+    static_cast<void>(quiet);
     if (size < HeaderSize) return 0;
     const Folder& folder = data[0] % 2 == 0 ? FixtureFolder() : ShippedFolder();
     const std::size_t file = (static_cast<std::size_t>(data[1]) | static_cast<std::size_t>(data[2]) << 8u);

@@ -70,6 +70,14 @@ void Check(std::string_view input) {
     if (last.empty() || nlohmann::json::parse(last).value("label", "") != "end") Fail("no end snapshot", input);
 }
 
+}  // namespace
+
+#ifdef ZC_FUZZ_REPLAY
+
+namespace {
+
+namespace fs = std::filesystem;
+
 const char* const Examples[] = {
     HarnessTest::PlayScript,
     "tap 540,960\nhold @Mover 0.5\ndrag @Box @:PointsUc.goal 0.3\nuntil marker DoneEvent within 2\n",
@@ -78,14 +86,6 @@ const char* const Examples[] = {
     "tap #okButton\ntap #FreeButton\nexpect active panel\nframes 3\nwait 86400\n",
     "drag @:MoverUc/2 @:PointsUc.goal 0\nhold @:MoverUc/9 1\nexpect scene 0\n",
 };
-
-}  // namespace
-
-#ifdef ZC_FUZZ_REPLAY
-
-namespace {
-
-namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

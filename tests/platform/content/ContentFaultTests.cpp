@@ -209,12 +209,6 @@ TEST_F(ContentFaultTest, ANumberTooLargeForADoubleNamesLineAndColumn) {
 }
 
 TEST_F(ContentFaultTest, TheBuildListMustHaveWhatTheGameLoads) {
-    Platform::Content::ContentFiles files = GoodFiles();
-    files.Set("build.json", R"({"scenes": []})");
-    EXPECT_FALSE(library.Load(files));
-    EXPECT_EQ(library.Faults(), std::vector<std::string>{
-                                    "build.json:/scenes: the build list is empty: the game starts with build index 0"});
-
     // A game that loads indices 0 to 2 and wants no "clinic" at index 1.
     registry.SetBuildListRule({0, 2, [](int index, const Platform::Scene& scene) -> std::string {
                                    std::vector<Platform::GameObject*> roots;
@@ -225,6 +219,14 @@ TEST_F(ContentFaultTest, TheBuildListMustHaveWhatTheGameLoads) {
     EXPECT_EQ(library.Faults(), (std::vector<std::string>{"build.json:/scenes: build index 2 is missing",
                                                           "build.json:/scenes/1/scene: build index 1: expected an "
                                                           "empty scene"}));
+    Platform::Content::ContentFiles empty = GoodFiles();
+    empty.Set("build.json", R"({"scenes": []})");
+    EXPECT_FALSE(library.Load(empty));
+    EXPECT_EQ(
+        library.Faults(),
+        std::vector<std::string>{"build.json:/scenes: the build list is empty: the game loads build indices 0 to 2"});
+    // Loads for tools that make values up leave the game's rule out.
+    EXPECT_TRUE(library.Load(empty, Platform::Content::LoadRules::Lenient));
     registry.SetBuildListRule({});
     EXPECT_TRUE(library.Load(GoodFiles()));
 }
