@@ -9,6 +9,7 @@
 // seen from the front.
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -29,6 +30,16 @@ struct MeshData {
     bool DoubleSided = false;            // flat sheets are seen from both sides
 };
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
+// Round shapes come in detail levels: this many segments around their axis.
+// Boxes and sheets are the same at every level.
+inline constexpr int DetailSegments[] = {6, 8, 12, 16, 24, 32};
+inline constexpr int DetailLevels = static_cast<int>(std::size(DetailSegments));
+inline constexpr int MaxSegments = DetailSegments[DetailLevels - 1];
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int segments = MaxSegments);
+
+// The coarsest detail level whose outline strays at most `edgeError` from a
+// circle of `radius` (both in the same units, pixels on screen, say).
+int DetailLevelFor(float radius, float edgeError);
 
 }  // namespace Platform

@@ -8,58 +8,85 @@
 #include <stb_image_write.h>
 
 #include "platform/log/Log.h"
+#include "platform/render/EdgePass.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/WorkCounter.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/UiModule.h"
 
 namespace Platform {
 namespace {
 
-constexpr int WantedSamples = 4;
-
-// The off-screen frame: multisampled colour and depth, resolved into a plain
-// colour buffer that stays readable until the next frame.
+// The off-screen frame. The 3D pass draws into the scene buffers: multisampled,
+// or with a colour texture that the edge pass reads. The finished frame, HUD
+// included, is in the final buffer, which stays readable until the next frame.
+// Without multisampling or edge smoothing the two are one.
 struct FrameTarget {
-    GLuint Multisampled = 0, MultisampledColor = 0, MultisampledDepth = 0;
-    GLuint Resolved = 0, ResolvedColor = 0;
+    GLuint SceneFramebuffer = 0, SceneColor = 0, SceneDepth = 0;
+    bool SceneColorIsTexture = false;
+    GLuint FinalFramebuffer = 0, FinalColor = 0;  // 0: the scene buffers are final
     int Width = 0, Height = 0, Samples = 1;
+    bool Smoothing = false;
+
+    GLuint Final() const { return FinalFramebuffer ? FinalFramebuffer : SceneFramebuffer; }
 
     void Release() {
-        if (Multisampled) glDeleteFramebuffers(1, &Multisampled);
-        if (Resolved) glDeleteFramebuffers(1, &Resolved);
-        GLuint buffers[] = {MultisampledColor, MultisampledDepth, ResolvedColor};
-        glDeleteRenderbuffers(3, buffers);
-        const int samples = Samples;
+        if (SceneFramebuffer) glDeleteFramebuffers(1, &SceneFramebuffer);
+        if (FinalFramebuffer) glDeleteFramebuffers(1, &FinalFramebuffer);
+        if (SceneColorIsTexture) glDeleteTextures(1, &SceneColor);
+        else if (SceneColor) glDeleteRenderbuffers(1, &SceneColor);
+        if (SceneDepth) glDeleteRenderbuffers(1, &SceneDepth);
+        if (FinalColor) glDeleteRenderbuffers(1, &FinalColor);
         *this = FrameTarget{};
-        Samples = samples;
     }
 
-    bool Build(int width, int height, int samples) {
+    bool Matches(int width, int height, int samples, bool smoothing) const {
+        return SceneFramebuffer != 0 && Width == width && Height == height && Samples == samples &&
+               Smoothing == smoothing;
+    }
+
+    bool Build(int width, int height, int samples, bool smoothing) {
         Release();
         Width = width;
         Height = height;
         Samples = samples;
+        Smoothing = smoothing;
         const GLsizei storageSamples = samples > 1 ? samples : 0;  // 0: a plain buffer
-        glGenFramebuffers(1, &Multisampled);
-        glGenRenderbuffers(1, &MultisampledColor);
-        glGenRenderbuffers(1, &MultisampledDepth);
-        glBindFramebuffer(GL_FRAMEBUFFER, Multisampled);
-        glBindRenderbuffer(GL_RENDERBUFFER, MultisampledColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, MultisampledColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, MultisampledDepth);
+        glGenFramebuffers(1, &SceneFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer);
+        if (smoothing && samples <= 1) {
+            SceneColorIsTexture = true;
+            glGenTextures(1, &SceneColor);
+            glBindTexture(GL_TEXTURE_2D, SceneColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, SceneColor, 0);
+        } else {
+            glGenRenderbuffers(1, &SceneColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, SceneColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, SceneColor);
+        }
+        glGenRenderbuffers(1, &SceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, SceneDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, MultisampledDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneDepth);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-        glGenFramebuffers(1, &Resolved);
-        glGenRenderbuffers(1, &ResolvedColor);
-        glBindFramebuffer(GL_FRAMEBUFFER, Resolved);
-        glBindRenderbuffer(GL_RENDERBUFFER, ResolvedColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ResolvedColor);
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (samples > 1 || smoothing) {
+            glGenFramebuffers(1, &FinalFramebuffer);
+            glGenRenderbuffers(1, &FinalColor);
+            glBindFramebuffer(GL_FRAMEBUFFER, FinalFramebuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, FinalColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FinalColor);
+            ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ok;
@@ -71,7 +98,10 @@ struct FrameTarget {
 struct Renderer::Gpu {
     SceneRenderer Scene;
     HudRenderer Hud;
+    EdgePass Edges;
+    WorkCounter Counter;
     FrameTarget Target;
+    RenderSettings Applied;
     int MaxSamples = 1;
     bool HasFrame = false;
     bool TargetReady = false;  // the frame buffers of the current size are complete
@@ -94,18 +124,21 @@ bool Renderer::Initialise(std::string& error) {
         return false;
     }
     auto gpu = std::make_unique<Gpu>();
-    if (!gpu->Scene.Initialise(error) || !gpu->Hud.Initialise(error)) {
+    if (!gpu->Scene.Initialise(error) || !gpu->Hud.Initialise(error) || !gpu->Edges.Initialise(error)) {
         gpu->Scene.Release();
         gpu->Hud.Release();
+        gpu->Edges.Release();
         return false;
     }
+    gpu->Counter.Initialise();
+    gpu->Scene.Apply(_settings);
+    gpu->Applied = _settings;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     gpu->MaxSamples = std::max(1, static_cast<int>(maxSamples));
     gpu->Items.reserve(1024);
     _gpu = std::move(gpu);
-    Log::Info("renderer: " + DeviceName() + ", up to " + std::to_string(std::min(WantedSamples, _gpu->MaxSamples)) +
-              "x multisampling");
+    Log::Info("renderer: " + DeviceName() + ", quality " + std::string(QualityName(_quality)));
     return true;
 }
 
@@ -114,7 +147,17 @@ void Renderer::Shutdown() {
     _gpu->Target.Release();
     _gpu->Scene.Release();
     _gpu->Hud.Release();
+    _gpu->Edges.Release();
+    _gpu->Counter.Release();
     _gpu.reset();
+}
+
+void Renderer::SetCountWork(bool count) {
+    if (_gpu) _gpu->Counter.SetCounting(count);
+}
+
+void Renderer::Finish() {
+    if (_gpu) glFinish();
 }
 
 int Renderer::MsaaSamples() const { return _gpu ? _gpu->Target.Samples : 1; }
@@ -136,42 +179,68 @@ void Renderer::Render() {
     _stats.Width = width;
     _stats.Height = height;
 
-    FrameTarget& target = _gpu->Target;
-    if (target.Width != width || target.Height != height || target.Multisampled == 0) {
-        int samples = std::min(WantedSamples, _gpu->MaxSamples);
-        // Fall back to fewer samples where the driver refuses the first choice.
-        bool built = target.Build(width, height, samples);
+    Gpu& gpu = *_gpu;
+    if (!(gpu.Applied == _settings)) {
+        gpu.Scene.Apply(_settings);
+        gpu.Applied = _settings;
+    }
+    const bool smoothing = _settings.EdgeSmoothing && !_floorPass;
+    int samples = _floorPass ? 1 : std::clamp(_settings.MsaaSamples, 1, gpu.MaxSamples);
+    FrameTarget& target = gpu.Target;
+    if (!target.Matches(width, height, samples, smoothing)) {
+        // Fewer samples where the driver refuses the first choice.
+        bool built = target.Build(width, height, samples, smoothing);
         while (!built && samples > 1) {
             samples /= 2;
-            built = target.Build(width, height, samples);
+            built = target.Build(width, height, samples, smoothing);
         }
-        _gpu->TargetReady = built;
+        gpu.TargetReady = built;
         if (!built)
             Log::Error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
     }
-    if (!_gpu->TargetReady) return;
+    if (!gpu.TargetReady) return;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target.Multisampled);
+    gpu.Counter.BeginFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.SceneFramebuffer);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _gpu->Scene.Draw(Camera::Main(), width, height, target.Multisampled, _stats);
-
-    if (const UiModule* ui = Runtime::Current().FindModule<UiModule>()) {
-        ui->CollectDrawItems(_gpu->Items);
-        _gpu->Hud.Draw(_gpu->Items, width, height, target.Multisampled, _stats);
+    if (_floorPass) {
+        gpu.Scene.DrawFloor(Camera::Main(), width, height, _stats, gpu.Counter);
+    } else {
+        gpu.Scene.Draw(Camera::Main(), width, height, target.SceneFramebuffer, _stats, gpu.Counter);
+        if (target.Samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.SceneFramebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.FinalFramebuffer);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (target.Smoothing) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target.FinalFramebuffer);
+            gpu.Counter.BeginPass(RenderPass::Post);
+            gpu.Edges.Draw(target.SceneColor, width, height);
+            gpu.Counter.EndPass(RenderPass::Post);
+        }
+        // The HUD has smooth edges of its own: it goes onto the finished 3D frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, target.Final());
+        glViewport(0, 0, width, height);
+        if (const UiModule* ui = Runtime::Current().FindModule<UiModule>()) {
+            ui->CollectDrawItems(gpu.Items);
+            gpu.Counter.BeginPass(RenderPass::Hud);
+            gpu.Hud.Draw(gpu.Items, width, height, target.Final(), _stats);
+            gpu.Counter.EndPass(RenderPass::Hud);
+        }
     }
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Multisampled);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Resolved);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Resolved);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _presentFramebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (_present) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Final());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _presentFramebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _presentFramebuffer);
-    _gpu->HasFrame = true;
+    gpu.Counter.EndFrame();
+    gpu.Counter.ReadPasses(_stats);
+    gpu.HasFrame = true;
 
+    _stats.GpuMilliseconds = gpu.Counter.GpuMilliseconds();
     _stats.CpuMilliseconds = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -182,7 +251,7 @@ bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& heigh
     height = target.Height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     rgba.resize(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Resolved);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Final());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
