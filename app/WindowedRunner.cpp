@@ -8,12 +8,14 @@
 #include "app/EngineModules.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessRunner.h"
+#include "app/QualitySetting.h"
 #include "app/RegisterGame.h"
 #include "app/harness/HeadlessModes.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
@@ -28,11 +30,11 @@ namespace {
 std::string Describe(const Platform::WindowedReport& report) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "windowed run: %lld frames at %dx%d (%d samples) on %s; first frame after %.3f s; "
+                  "windowed run: %lld frames at %dx%d (%d samples, quality %s) on %s; first frame after %.3f s; "
                   "%.3f ms a frame, %.3f ms of it rendering",
                   static_cast<long long>(report.Frames), report.DrawableWidth, report.DrawableHeight,
-                  report.MsaaSamples, report.Device.c_str(), report.SecondsToFirstFrame,
-                  report.AverageFrameMilliseconds, report.AverageRenderMilliseconds);
+                  report.MsaaSamples, std::string(Platform::QualityName(report.Quality)).c_str(), report.Device.c_str(),
+                  report.SecondsToFirstFrame, report.AverageFrameMilliseconds, report.AverageRenderMilliseconds);
     return line;
 }
 
@@ -46,6 +48,8 @@ int RunHarnessInWindow(Platform::Runtime& runtime, const AppOptions& options, co
         std::fprintf(stderr, "%s\n", error.c_str());
         return ExitBadUsage;
     }
+    // The harness's frames are not timed against the display: auto keeps the level it begins at.
+    session.renderer().SetQuality(window.Quality);
     bool closed = false;
     const int code = Harness::RunHeadlessMode(runtime, options, [&session, &closed] {
         session.Present();
@@ -99,6 +103,10 @@ int RunWindowedGame(const AppOptions& options) {
     window.Height = options.Height.value_or(WindowedHeight);
     window.Frames = options.Frames;
     window.Screenshot = options.Screenshot;
+    const Platform::QualityChoice quality = ResolveQualityChoice(options);
+    window.Quality = StartLevel(quality);
+    window.AutoQuality = quality == Platform::QualityChoice::Auto;
+    window.QualitySettled = RememberAutoLevel;
     if (harness) return RunHarnessInWindow(runtime, options, window);
     Platform::WindowedReport report;
     const int code = Platform::RunWindowed(runtime, window, &report);

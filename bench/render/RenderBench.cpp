@@ -16,9 +16,11 @@
 //   render_bench [--frames N] [--width W] [--height H] [--content DIR] [--scene N]
 //                [--level low|medium|high]... [--screenshots DIR]
 //                [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] [--edge-error PX]
+//                [--scale S] [--gradient 0|1] [--present 0|1]
 //
-// The last five override one setting of every level measured, to weigh one
-// part of the frame. Needs a display (the window stays hidden); take timings
+// --msaa to --gradient override one setting of every level measured, to weigh
+// one part of the frame. --present 1 also shows each frame in the (hidden)
+// window, as the game does. Needs a display (the window stays hidden); take timings
 // pinned, e.g. `LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 render_bench` under Xvfb.
 
 #include <sys/resource.h>
@@ -84,7 +86,9 @@ struct Options {
     // Overrides of single settings.
     std::optional<int> msaa, shadowMap;
     std::optional<bool> edges, softShadows;
-    std::optional<float> edgeError;
+    std::optional<float> edgeError, scale;
+    std::optional<bool> gradient;
+    bool present = false;
 };
 
 struct Timing {
@@ -131,6 +135,9 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--shadow-map") o.shadowMap = ToInt(value, 0, 8192);
         else if (arg == "--soft-shadows") o.softShadows = ToInt(value, 0, 1) == 1;
         else if (arg == "--edge-error") o.edgeError = static_cast<float>(std::atof(value));
+        else if (arg == "--scale") o.scale = static_cast<float>(std::atof(value));
+        else if (arg == "--gradient") o.gradient = ToInt(value, 0, 1) == 1;
+        else if (arg == "--present") o.present = ToInt(value, 0, 1) == 1;
         else if (arg == "--level") {
             const auto choice = Platform::ParseQualityChoice(value);
             if (!choice || *choice == Platform::QualityChoice::Auto) Usage();
@@ -150,6 +157,8 @@ RenderSettings SettingsFor(const Options& o, RenderQuality level) {
     if (o.shadowMap) s.ShadowMapSize = *o.shadowMap;
     if (o.softShadows) s.SoftShadows = *o.softShadows;
     if (o.edgeError) s.EdgeError = *o.edgeError;
+    if (o.scale) s.RenderScale = *o.scale;
+    if (o.gradient) s.SkyGradient = *o.gradient;
     return s;
 }
 
@@ -168,8 +177,13 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-Timing Time(Platform::Renderer& renderer, int frames, const std::string& label) {
-    for (int i = 0; i < WarmUpFrames; ++i) renderer.Render();
+Timing Time(Platform::Renderer& renderer, Platform::Window& window, bool present, int frames,
+            const std::string& label) {
+    const auto frame = [&] {
+        renderer.Render();
+        if (present) window.SwapBuffers();
+    };
+    for (int i = 0; i < WarmUpFrames; ++i) frame();
     renderer.Finish();
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(frames));
@@ -178,7 +192,7 @@ Timing Time(Platform::Renderer& renderer, int frames, const std::string& label) 
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
         const Clock::time_point start = Clock::now();
-        renderer.Render();
+        frame();
         renderer.Finish();
         ms.push_back(MsSince(start));
     }
@@ -277,7 +291,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "render_bench: %s\n", error.c_str());
             return 2;
         }
-        renderer.SetPresent(false);
+        renderer.SetPresent(o.present);
+        renderer.SetPresentDirect(o.present);
         if (!o.screenshots.empty()) std::filesystem::create_directories(o.screenshots);
 
         std::vector<LevelResult> results;
@@ -288,14 +303,14 @@ int main(int argc, char** argv) {
             renderer.SetSettings(r.settings);
             renderer.SetFloorPass(false);
             const std::string name(Platform::QualityName(level));
-            r.full = Time(renderer, o.frames, name);
+            r.full = Time(renderer, window, o.present, o.frames, name);
             r.counted = Count(renderer);
             if (!o.screenshots.empty()) {
                 const auto file = o.screenshots / (std::string(Platform::QualityName(level)) + ".png");
                 if (!renderer.WriteScreenshot(file, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
             }
             renderer.SetFloorPass(true);
-            r.floor = Time(renderer, o.frames, name + "-floor");
+            r.floor = Time(renderer, window, o.present, o.frames, name + "-floor");
             r.floorCounted = Count(renderer);
             renderer.SetFloorPass(false);
             results.push_back(r);

@@ -12,18 +12,17 @@ enum class RenderPass { Shadow, Scene, Post, Hud, Count };
 struct RenderStats {
     int Width = 0;  // pixels of the frame
     int Height = 0;
-    int MeshesDrawn = 0;         // renderers drawn in the main pass (after culling)
-    int MeshesCulled = 0;        // outside the camera's view
-    int ShadowCasters = 0;       // renderers drawn into the shadow map
-    int Triangles = 0;           // triangles sent by the main pass
-    int ShadowTriangles = 0;     // triangles sent into the shadow map
-    int HudItems = 0;            // HUD pictures and texts drawn
-    int HudBatches = 0;          // draw calls of the HUD
-    int Glyphs = 0;              // text quads
-    int ShapeTextures = 0;       // generated HUD shapes kept as textures
-    bool HasCamera = false;      // a main camera was found
-    float CpuMilliseconds = 0;   // time spent in Render() on the CPU side (GL calls included)
-    float GpuMilliseconds = -1;  // GPU time of a recent frame (timer queries lag a few frames); below 0: none yet
+    int MeshesDrawn = 0;        // renderers drawn in the main pass (after culling)
+    int MeshesCulled = 0;       // outside the camera's view
+    int ShadowCasters = 0;      // renderers drawn into the shadow map
+    int Triangles = 0;          // triangles sent by the main pass
+    int ShadowTriangles = 0;    // triangles sent into the shadow map
+    int HudItems = 0;           // HUD pictures and texts drawn
+    int HudBatches = 0;         // draw calls of the HUD
+    int Glyphs = 0;             // text quads
+    int ShapeTextures = 0;      // generated HUD shapes kept as textures
+    bool HasCamera = false;     // a main camera was found
+    float CpuMilliseconds = 0;  // time spent in Render() on the CPU side (GL calls included)
 
     // Only while the renderer counts its work (SetCountWork); -1 where the driver cannot count.
     std::int64_t FragmentRuns = -1;  // fragment shader runs of the whole frame

@@ -3,8 +3,8 @@
 // the scene through Camera::Main() (every active MeshRenderer, lit by the first
 // active Light, with shadows), smooths its edges, then draws the HUD of
 // UiModule on top, into an off-screen frame, and presents that frame to the
-// window's default framebuffer. The frame stays readable afterwards
-// (screenshots, tests).
+// window's default framebuffer (or draws straight into it, see
+// SetPresentDirect). The frame stays readable afterwards (screenshots, tests).
 //
 // Materials: a primitive has one surface, drawn with the renderer's first
 // material (colour, emission, smoothness; alpha below 1 blends, sorted back to
@@ -78,9 +78,17 @@ public:
     std::string DeviceName() const;  // the GL renderer string
 
     // Presents to this framebuffer of the window (0, the default one, normally).
+    // Set it before Initialise, which looks at its depth buffer.
     void SetPresentFramebuffer(unsigned framebuffer) { _presentFramebuffer = framebuffer; }
     // Without presenting, the frame stays off-screen only (benchmarks).
     void SetPresent(bool present) { _present = present; }
+    // Draws the finished frame straight into the present framebuffer rather than
+    // copying it there: the window's frame is then readable only until it is
+    // shown, unless frames are kept.
+    void SetPresentDirect(bool direct) { _presentDirect = direct; }
+    // Keeps a copy of every finished frame for ReadFrame (screenshots after the
+    // frame was shown). It costs a read-back a frame.
+    void SetKeepFrames(bool keep) { _keepFrames = keep; }
 
 private:
     struct Gpu;
@@ -90,6 +98,8 @@ private:
     RenderSettings _settings = SettingsFor(HighestQuality);
     unsigned _presentFramebuffer = 0;
     bool _present = true;
+    bool _presentDirect = false;
+    bool _keepFrames = false;
     bool _floorPass = false;
 };
 

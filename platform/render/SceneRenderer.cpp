@@ -459,6 +459,14 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
     stats.ShadowCasters = static_cast<int>(_casters.size());
 }
 
+glm::vec4 SceneRenderer::BackgroundDisplayColor(glm::vec4 linear) {
+    const auto encode = [](float c) {
+        c = std::clamp(c * FlatSkyShade, 0.0f, 1.0f);
+        return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+    };
+    return {encode(linear.r), encode(linear.g), encode(linear.b), 1.0f};
+}
+
 void SceneRenderer::DrawBackground(const Camera* camera) {
     const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0.19f, 0.30f, 0.47f, 1.0f);
     // Drawn after the opaque meshes at the far plane, so that it fills only the
@@ -547,8 +555,8 @@ void SceneRenderer::SetFrameUniforms(const Camera& camera, const glm::mat4& view
     _lightColor = light.Color;
 }
 
-void SceneRenderer::Draw(const Camera* camera, int width, int height, GLuint target, RenderStats& stats,
-                         WorkCounter& counter) {
+void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target,
+                         RenderStats& stats, WorkCounter& counter) {
     stats.HasCamera = camera != nullptr;
     if (!camera) {
         counter.BeginPass(RenderPass::Scene);
@@ -560,7 +568,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, GLuint tar
     LightSetup light;
     light.Direction = glm::normalize(glm::vec3(-0.3f, -0.8f, 0.5f));
     light.ToLight = -light.Direction;
-    Collect(*camera, viewProjection, height, light, stats);
+    Collect(*camera, viewProjection, shownHeight, light, stats);
 
     glm::mat4 lightViewProjection(1.0f);
     float texelWorld = 0.0f;
@@ -585,7 +593,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, GLuint tar
     glActiveTexture(GL_TEXTURE0);
 
     DrawList(_opaque, stats);
-    DrawBackground(camera);
+    // Without the gradient, the frame's clear colour is the background.
+    if (_settings.SkyGradient) DrawBackground(camera);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     if (!_transparent.empty()) {
@@ -603,12 +612,13 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, GLuint tar
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, RenderStats& stats, WorkCounter& counter) {
+void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int shownHeight, RenderStats& stats,
+                              WorkCounter& counter) {
     stats.HasCamera = camera != nullptr;
     if (!camera) return;
     const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
     LightSetup light;
-    Collect(*camera, viewProjection, height, light, stats);
+    Collect(*camera, viewProjection, shownHeight, light, stats);
     glViewport(0, 0, width, height);
     counter.BeginPass(RenderPass::Scene);
     glEnable(GL_DEPTH_TEST);

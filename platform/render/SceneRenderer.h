@@ -27,16 +27,25 @@ public:
     static constexpr float ShadowRange = 40.0f;     // world units from the camera that cast and receive shadows
     static constexpr std::size_t MaxOccluders = 6;  // the biggest boxes whose shadow may hide other casters
 
+    // The background colour as the frame stores it, for clearing: the sky
+    // gradient's middle when it is drawn flat.
+    static glm::vec4 BackgroundDisplayColor(glm::vec4 linear);
+    static constexpr float FlatSkyShade = 0.95f;
+
     bool Initialise(std::string& error);
     void Release();
     // The shadow map size, soft shadows and the detail of round shapes.
     void Apply(const RenderSettings& settings);
 
     // Draws into `target` (already bound and cleared), `width` x `height` pixels.
-    void Draw(const Camera* camera, int width, int height, GLuint target, RenderStats& stats, WorkCounter& counter);
+    // Round shapes get the detail their outline needs on a screen `shownHeight`
+    // pixels high (the frame's, when this pass is filtered up to it).
+    void Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target, RenderStats& stats,
+              WorkCounter& counter);
     // The floor the renderer is measured against: the same objects at the same
     // detail, depth tested, in one flat colour; no light, shadow or background.
-    void DrawFloor(const Camera* camera, int width, int height, RenderStats& stats, WorkCounter& counter);
+    void DrawFloor(const Camera* camera, int width, int height, int shownHeight, RenderStats& stats,
+                   WorkCounter& counter);
 
 private:
     struct GpuMesh {

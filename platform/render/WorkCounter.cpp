@@ -7,20 +7,15 @@ void WorkCounter::Initialise() {
     _fragmentQueries = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     glGenQueries(PassCount, _primitives.data());
     if (_fragmentQueries) glGenQueries(PassCount, _fragments.data());
-    glGenQueries(TimerDepth, _timers.data());
 }
 
 void WorkCounter::Release() {
     if (_primitives[0]) glDeleteQueries(PassCount, _primitives.data());
     if (_fragments[0]) glDeleteQueries(PassCount, _fragments.data());
-    if (_timers[0]) glDeleteQueries(TimerDepth, _timers.data());
     _primitives = {};
     _fragments = {};
-    _timers = {};
-    _pending = {};
     _used = {};
-    _passOpen = _timing = false;
-    _gpuMilliseconds = -1.0f;
+    _passOpen = false;
 }
 
 void WorkCounter::BeginPass(RenderPass pass) {
@@ -58,31 +53,6 @@ void WorkCounter::ReadPasses(RenderStats& stats) {
         }
     }
     _used = {};
-}
-
-void WorkCounter::BeginFrame() {
-    if (_timers[0] == 0) return;
-    // The oldest timing first: its frame is the likeliest to be done.
-    const std::size_t slot = static_cast<std::size_t>(_timerSlot);
-    if (_pending[slot]) {
-        GLint available = 0;
-        glGetQueryObjectiv(_timers[slot], GL_QUERY_RESULT_AVAILABLE, &available);
-        if (!available) return;  // the GPU is far behind: this frame goes untimed
-        GLuint64 nanoseconds = 0;
-        glGetQueryObjectui64v(_timers[slot], GL_QUERY_RESULT, &nanoseconds);
-        _gpuMilliseconds = static_cast<float>(static_cast<double>(nanoseconds) * 1e-6);
-        _pending[slot] = false;
-    }
-    glBeginQuery(GL_TIME_ELAPSED, _timers[slot]);
-    _timing = true;
-}
-
-void WorkCounter::EndFrame() {
-    if (!_timing) return;
-    glEndQuery(GL_TIME_ELAPSED);
-    _pending[static_cast<std::size_t>(_timerSlot)] = true;
-    _timerSlot = (_timerSlot + 1) % TimerDepth;
-    _timing = false;
 }
 
 }  // namespace Platform

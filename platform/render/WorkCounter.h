@@ -1,10 +1,8 @@
 #pragma once
-// GL queries that say what frames cost. While counting is on (benchmarks,
+// GL queries that say what a frame cost. While counting is on (benchmarks,
 // tests), each pass is wrapped in queries for the fragment shader runs (where
 // the driver has pipeline statistics) and the primitives it made, read back at
-// the end of the frame, which then waits for the GPU. Independently of that,
-// every frame's GPU time is taken with timer queries and read a few frames
-// later, so that nothing waits for it. Private to the render module.
+// the end of the frame, which then waits for the GPU. Private to the render module.
 
 #include <epoxy/gl.h>
 
@@ -29,14 +27,8 @@ public:
     // The counts of this frame's passes into `stats` (counting only; waits for the GPU).
     void ReadPasses(RenderStats& stats);
 
-    void BeginFrame();
-    void EndFrame();
-    // The GPU time of the latest frame whose timing has come back; below 0 before any.
-    float GpuMilliseconds() const { return _gpuMilliseconds; }
-
 private:
     static constexpr int PassCount = static_cast<int>(RenderPass::Count);
-    static constexpr int TimerDepth = 4;  // frames a timing may lag behind
 
     bool _counting = false;
     bool _fragmentQueries = false;
@@ -44,12 +36,6 @@ private:
     std::array<GLuint, PassCount> _fragments{};
     std::array<GLuint, PassCount> _primitives{};
     std::array<bool, PassCount> _used{};
-
-    std::array<GLuint, TimerDepth> _timers{};
-    std::array<bool, TimerDepth> _pending{};
-    int _timerSlot = 0;
-    bool _timing = false;
-    float _gpuMilliseconds = -1.0f;
 };
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/log/Log.h"
+#include "platform/render/QualityGovernor.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/FrameClock.h"
 #include "platform/window/Window.h"
@@ -35,11 +36,14 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     Renderer* renderer = &session.renderer();
     out.Device = renderer->DeviceName();
 
+    renderer->SetQuality(options.Quality);
+    QualityGovernor governor(options.Quality);
     FrameClock clock;
     double busySince = 0.0;
     double renderMilliseconds = 0.0;
     std::int64_t frames = 0;
     while (!options.Frames || frames < *options.Frames) {
+        const double turnStart = Window::Seconds();
         window.PollEvents();
         if (window.CloseRequested()) break;
         if (window.IsMinimised()) {
@@ -51,7 +55,27 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
         const glm::ivec2 drawable = window.DrawableSize();
         runtime.input().SetScreenSize(drawable.x, drawable.y);
         runtime.input().SetSample(window.Pointer().Next());
-        runtime.Frame(clock.Tick(Window::Seconds()));
+        const float frameTime = clock.Tick(Window::Seconds());
+        runtime.Frame(frameTime);
+        if (options.AutoQuality) {
+            // The frame's work up to the drawn picture, without the wait for the
+            // display that showing it may add.
+            renderer->Finish();
+            const float busy = static_cast<float>((Window::Seconds() - turnStart) * 1000.0);
+            const RenderQuality before = governor.Level();
+            if (governor.Observe(busy, frameTime) != before) {
+                renderer->SetQuality(governor.Level());
+                ++out.QualityChanges;
+                char line[160];
+                std::snprintf(
+                    line, sizeof line, "quality: auto goes from %s to %s (frames took %.1f ms, the target is %.1f ms)",
+                    std::string(QualityName(before)).c_str(), std::string(QualityName(governor.Level())).c_str(),
+                    static_cast<double>(governor.LastMedian().value_or(busy)),
+                    static_cast<double>(governor.tuning().TargetMilliseconds));
+                Log::Info(line);
+                if (options.QualitySettled) options.QualitySettled(governor.Level());
+            }
+        }
         window.SwapBuffers();
         ++frames;
         renderMilliseconds += renderer->Stats().CpuMilliseconds;
@@ -70,6 +94,7 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     out.DrawableWidth = drawable.x;
     out.DrawableHeight = drawable.y;
     out.MsaaSamples = renderer->MsaaSamples();
+    out.Quality = renderer->Quality();
 
     int result = ExitDone;
     if (!options.Screenshot.empty()) {

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/render/RenderQuality.h"
 
 namespace Platform {
 
@@ -18,6 +21,9 @@ struct WindowOptions {
     std::optional<std::int64_t> Frames;         // stop after this many frames; none: until closed
     std::filesystem::path Screenshot;           // PNG of the last frame, written when the loop ends; empty: none
     std::string ProgramName = "zombie-clinic";  // starts every message to the user
+    RenderQuality Quality = HighestQuality;     // the renderer's level; with AutoQuality, the one it starts at
+    bool AutoQuality = false;                   // measure the frames and step the level to fit the frame budget
+    std::function<void(RenderQuality)> QualitySettled;  // told when auto moves to another level
 };
 
 // What one windowed run did, for logs and measurements.
@@ -29,7 +35,9 @@ struct WindowedReport {
     int DrawableWidth = 0;
     int DrawableHeight = 0;
     int MsaaSamples = 1;
-    std::string Device;  // GL renderer string
+    std::string Device;                      // GL renderer string
+    RenderQuality Quality = HighestQuality;  // the level of the last frame
+    int QualityChanges = 0;                  // steps auto took
 };
 
 }  // namespace Platform

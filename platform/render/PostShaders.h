@@ -1,8 +1,9 @@
 #pragma once
-// GLSL of the edge smoothing pass: the finished 3D frame, copied with the steps
-// along its edges softened.
+// GLSL of the full-screen passes after the 3D pass: edge smoothing (the 3D
+// frame copied with the steps along its edges softened) and filtering a smaller
+// 3D frame up to the window's size.
 
-namespace Platform::EdgeShaders {
+namespace Platform::PostShaders {
 
 // A full-screen triangle.
 inline constexpr const char* Vertex = R"(#version 330 core
@@ -12,7 +13,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* Fragment = R"(#version 330 core
+inline constexpr const char* EdgesFragment = R"(#version 330 core
 uniform sampler2D uFrame;  // display values
 uniform ivec2 uLast;       // the last pixel's coordinates
 out vec4 fragColor;
@@ -43,4 +44,24 @@ void main() {
 }
 )";
 
-}  // namespace Platform::EdgeShaders
+// One bilinear read: a smaller frame stretched over the whole window. Kept to
+// an interpolated coordinate and a plain texture read, which software GL can
+// run through its fast path for simple copies.
+inline constexpr const char* UpscaleVertex = R"(#version 330 core
+out vec2 vUv;
+// A quad over exactly the frame (a strip of four), which is what that fast path looks for.
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* UpscaleFragment = R"(#version 330 core
+uniform sampler2D uFrame;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uFrame, vUv); }
+)";
+
+}  // namespace Platform::PostShaders
