@@ -328,20 +328,22 @@ int main(int argc, char** argv) {
                         std::string(Platform::QualityName(r.level)).c_str(), full, 100.0 * r.full.median / BudgetMs,
                         floor, r.full.median / r.floor.median, r.full.cpu, r.floor.cpu, r.full.cpu / r.floor.cpu);
         }
-        std::printf("\n%-7s %-10s %-40s %-10s %-10s %s\n", "level", "fragments", "  shadow / scene / edges / hud",
-                    "primitives", "floor frag", "triangles (main, shadow), meshes, casters, settings");
+        std::printf("\n%-7s %-10s %-40s %-10s %-10s %s\n", "level", "fragments", "  shadow / scene / post / hud",
+                    "primitives", "floor frag", "triangles (main, shadow), meshes, casters, dark/partial, settings");
         for (const LevelResult& r : results) {
             const auto& f = r.counted.PassFragmentRuns;
             const auto pass = [&](RenderPass p) { return Millions(f[static_cast<std::size_t>(p)]); };
             const std::string passes = "  " + pass(RenderPass::Shadow) + " / " + pass(RenderPass::Scene) + " / " +
                                        pass(RenderPass::Post) + " / " + pass(RenderPass::Hud);
             std::printf(
-                "%-7s %-10s %-40s %-10s %-10s %d, %d, %d, %d; msaa %d, edges %d, shadow map %d%s, edge %.2f px\n",
+                "%-7s %-10s %-40s %-10s %-10s %d, %d, %d, %d, %d/%d; msaa %d, edges %d, shadow map %d%s, edge %.2f px, "
+                "scale %.2f\n",
                 std::string(Platform::QualityName(r.level)).c_str(), Millions(r.counted.FragmentRuns).c_str(),
                 passes.c_str(), Thousands(r.counted.Primitives).c_str(), Millions(r.floorCounted.FragmentRuns).c_str(),
                 r.counted.Triangles, r.counted.ShadowTriangles, r.counted.MeshesDrawn, r.counted.ShadowCasters,
-                r.settings.MsaaSamples, r.settings.EdgeSmoothing ? 1 : 0, r.settings.ShadowMapSize,
-                r.settings.SoftShadows ? " soft" : "", static_cast<double>(r.settings.EdgeError));
+                r.counted.DarkReceivers, r.counted.PartialReceivers, r.settings.MsaaSamples,
+                r.settings.EdgeSmoothing ? 1 : 0, r.settings.ShadowMapSize, r.settings.SoftShadows ? " soft" : "",
+                static_cast<double>(r.settings.EdgeError), static_cast<double>(r.settings.RenderScale));
         }
         if (!results.empty() && results.front().counted.FragmentRuns < 0)
             std::printf("(this GL counts no fragment shader runs: GL_ARB_pipeline_statistics_query is missing)\n");

@@ -51,24 +51,9 @@ float Luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * 
 }  // namespace
 
 bool HudRenderer::Initialise(std::string& error) {
-    for (int kind : {0, 1, 3})
-        for (int fill : {0, 1}) {
-            const std::string body = "#version 330 core\n#define WITH_SHAPES 0\n#define KIND " + std::to_string(kind) +
-                                     "\n#define FILL " + std::to_string(fill) + "\n" + HudShaders::FragmentBody;
-            const int index = ProgramFor(static_cast<Kind>(kind), static_cast<float>(fill));
-            if (!_programs[static_cast<std::size_t>(index)].Build("hud", HudShaders::Vertex, body.c_str(), error))
-                return false;
-        }
-    const std::string full = std::string("#version 330 core\n#define WITH_SHAPES 1\n") + HudShaders::FragmentBody;
-    if (!_programs[ShapeProgram].Build("hud shapes", HudShaders::Vertex, full.c_str(), error)) return false;
-    for (std::size_t i = 0; i < _programs.size(); ++i) {
-        const GlProgram& program = _programs[i];
-        program.Use();
-        glUniform1i(program.Uniform("uSprite"), 0);
-        glUniform1i(program.Uniform("uFont"), 1);
-        _screens[i] = program.Uniform("uScreen");
-    }
-    glUseProgram(0);
+    // One program now, so that a shader this GL cannot take stops the start; the
+    // others when first drawn with (software GL spends time and memory on each).
+    if (!Program(ProgramFor(Textured, 0.0f), error)) return false;
 
     _vertices.reserve(static_cast<std::size_t>(MaxQuads) * 4);
     _batches.reserve(1024);
@@ -133,6 +118,7 @@ bool HudRenderer::Initialise(std::string& error) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::Width, _atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      _atlas.Pixels().data());
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
+    _atlas.ReleasePixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -291,6 +277,38 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
     Quad(rect, {0.0f, 1.0f}, {1.0f, 0.0f}, rect, color, kind, shape, fill, amount, texture);
 }
 
+const GlProgram* HudRenderer::Program(int index, std::string& error) {
+    GlProgram& program = _programs[static_cast<std::size_t>(index)];
+    if (program.Id() != 0) return &program;
+    std::string source = "#version 330 core\n";
+    if (index == ShapeProgram) {
+        source += "#define WITH_SHAPES 1\n";
+    } else {
+        const int kind = index / 2 == 0 ? Solid : index / 2 == 1 ? Textured : Glyph;
+        source += "#define WITH_SHAPES 0\n#define KIND " + std::to_string(kind) + "\n#define FILL " +
+                  std::to_string(index % 2) + "\n";
+    }
+    source += HudShaders::FragmentBody;
+    if (!program.Build(index == ShapeProgram ? "hud shapes" : "hud", HudShaders::Vertex, source.c_str(), error))
+        return nullptr;
+    program.Use();
+    glUniform1i(program.Uniform("uSprite"), 0);
+    glUniform1i(program.Uniform("uFont"), 1);
+    _screens[static_cast<std::size_t>(index)] = program.Uniform("uScreen");
+    return &program;
+}
+
+const GlProgram* HudRenderer::Program(int index) {
+    if (_failed[static_cast<std::size_t>(index)]) return nullptr;
+    std::string error;
+    const GlProgram* program = Program(index, error);
+    if (!program) {
+        Log::Error("HUD: " + error);
+        _failed[static_cast<std::size_t>(index)] = true;
+    }
+    return program;
+}
+
 int HudRenderer::ProgramFor(Kind kind, float fill) {
     const int filled = fill > 0.0f ? 1 : 0;
     switch (kind) {
@@ -372,7 +390,9 @@ GLuint HudRenderer::BakeShape(const ShapeKey& key) {
         {w, h, 1, 1, 1, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
         {0, h, 0, 1, 0, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
     };
-    _programs[ShapeProgram].Use();
+    const GlProgram* shapes = Program(ShapeProgram);
+    if (!shapes) return texture;
+    shapes->Use();
     glUniform2f(_screens[ShapeProgram], w, h);
     glBindVertexArray(_bakeVao);
     glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
@@ -447,11 +467,7 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (std::size_t i = 0; i < _programs.size(); ++i) {
-        _programs[i].Use();
-        glUniform2f(_screens[i], static_cast<float>(width), static_cast<float>(height));
-    }
-    int current = ShapeProgram;
+    int current = -1;
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
@@ -460,7 +476,11 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& batch : _batches) {
         if (batch.Program != current) {
-            _programs[static_cast<std::size_t>(batch.Program)].Use();
+            const GlProgram* program = Program(batch.Program);
+            if (!program) continue;
+            program->Use();
+            glUniform2f(_screens[static_cast<std::size_t>(batch.Program)], static_cast<float>(width),
+                        static_cast<float>(height));
             current = batch.Program;
         }
         glBindTexture(GL_TEXTURE_2D, batch.Texture ? batch.Texture : _whiteTexture);

@@ -19,7 +19,7 @@ namespace Platform {
 
 class HudRenderer {
 public:
-    static constexpr int MaxQuads = 16384;
+    static constexpr int MaxQuads = 4096;  // a busy frame draws a few hundred
 
     // Fonts that cannot be read leave texts undrawn (with one warning), not the HUD.
     bool Initialise(std::string& error);
@@ -79,8 +79,12 @@ private:
     // generated shapes included.
     static constexpr int ShapeProgram = 6;
     static int ProgramFor(Kind kind, float fill);
+    // Built when first used; null (with one error logged) when it cannot be.
+    const GlProgram* Program(int index);
+    const GlProgram* Program(int index, std::string& error);
     std::array<GlProgram, 7> _programs;
     std::array<GLint, 7> _screens{};
+    std::array<bool, 7> _failed{};
     GLuint _vao = 0, _vertexBuffer = 0, _indexBuffer = 0;
     GLuint _fontTexture = 0, _whiteTexture = 0;
     FontAtlas _atlas;

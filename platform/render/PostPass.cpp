@@ -1,19 +1,29 @@
 #include "platform/render/PostPass.h"
 
+#include "platform/log/Log.h"
 #include "platform/render/PostShaders.h"
 
 namespace Platform {
 
 bool PostPass::Initialise(std::string& error) {
-    if (!_edges.Build("edges", PostShaders::Vertex, PostShaders::EdgesFragment, error)) return false;
-    if (!_upscale.Build("upscale", PostShaders::UpscaleVertex, PostShaders::UpscaleFragment, error)) return false;
-    for (const GlProgram* program : {&_edges, &_upscale}) {
-        program->Use();
-        glUniform1i(program->Uniform("uFrame"), 0);
-    }
-    _edgesLast = _edges.Uniform("uLast");
-    glUseProgram(0);
+    static_cast<void>(error);
     glGenVertexArrays(1, &_vao);
+    return true;
+}
+
+// Built when first used: software GL spends time and memory on every program.
+bool PostPass::Ready(GlProgram& program, const char* name, const char* vertex, const char* fragment) {
+    if (program.Id() != 0) return true;
+    if (_failed) return false;
+    std::string error;
+    if (!program.Build(name, vertex, fragment, error)) {
+        Log::Error("renderer: " + error);
+        _failed = true;
+        return false;
+    }
+    program.Use();
+    glUniform1i(program.Uniform("uFrame"), 0);
+    if (&program == &_edges) _edgesLast = _edges.Uniform("uLast");
     return true;
 }
 
@@ -25,12 +35,14 @@ void PostPass::Release() {
 }
 
 void PostPass::SmoothEdges(GLuint frame, int width, int height) {
+    if (!Ready(_edges, "edges", PostShaders::Vertex, PostShaders::EdgesFragment)) return;
     _edges.Use();
     glUniform2i(_edgesLast, width - 1, height - 1);
     DrawTriangle(frame, width, height);
 }
 
 void PostPass::Upscale(GLuint frame, int width, int height) {
+    if (!Ready(_upscale, "upscale", PostShaders::UpscaleVertex, PostShaders::UpscaleFragment)) return;
     _upscale.Use();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

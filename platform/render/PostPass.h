@@ -21,10 +21,12 @@ public:
 
 private:
     void DrawTriangle(GLuint frame, int width, int height);
+    bool Ready(GlProgram& program, const char* name, const char* vertex, const char* fragment);
 
     GlProgram _edges, _upscale;
     GLint _edgesLast = -1;
     GLuint _vao = 0;
+    bool _failed = false;  // a program did not build: one error, then no more tries
 };
 
 }  // namespace Platform

@@ -32,7 +32,7 @@ struct MeshData {
 
 // Round shapes come in detail levels: this many segments around their axis.
 // Boxes and sheets are the same at every level.
-inline constexpr int DetailSegments[] = {6, 8, 12, 16, 24, 32};
+inline constexpr int DetailSegments[] = {8, 12, 16, 24, 32};  // multiples of 4: a vertex at each side
 inline constexpr int DetailLevels = static_cast<int>(std::size(DetailSegments));
 inline constexpr int MaxSegments = DetailSegments[DetailLevels - 1];
 

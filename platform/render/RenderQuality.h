@@ -27,7 +27,7 @@ struct RenderSettings {
     int ShadowMapSize = 1024;      // texels a side; 0: no shadows
     bool SoftShadows = true;       // two filtered taps (soft edges) rather than one
     float EdgeError = 0.5f;        // pixels a curved outline may stray from the true curve (tessellation)
-    float SharpHighlights = 0.3f;  // smoothness from which highlights are lit per pixel (below: per vertex)
+    float SharpHighlights = 0.3f;  // smoothness from which highlights are lit per pixel (below: per vertex; above 1: none)
     float RenderScale = 1.0f;  // the 3D pass's share of the frame's width and height, filtered up; the HUD stays sharp
     bool SkyGradient = true;   // the background a touch lighter at the top (else one flat colour)
     bool operator==(const RenderSettings&) const = default;
@@ -35,8 +35,8 @@ struct RenderSettings {
 
 constexpr RenderSettings SettingsFor(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return {1, false, 256, false, 2.0f, 0.6f, 0.6f, false};
-        case RenderQuality::Medium: return {1, false, 512, true, 1.0f, 0.45f, 1.0f, false};
+        case RenderQuality::Low: return {1, false, 256, false, 2.0f, 2.0f, 0.6f, false};
+        case RenderQuality::Medium: return {1, false, 512, true, 1.0f, 0.6f, 1.0f, false};
         case RenderQuality::High: return {1, true, 1024, true, 0.5f, 0.3f, 1.0f, true};
     }
     return {};

@@ -15,6 +15,8 @@ struct RenderStats {
     int MeshesDrawn = 0;        // renderers drawn in the main pass (after culling)
     int MeshesCulled = 0;       // outside the camera's view
     int ShadowCasters = 0;      // renderers drawn into the shadow map
+    int DarkReceivers = 0;      // drawn wholly in a big box's shadow (no shadow map read)
+    int PartialReceivers = 0;   // drawn reading the shadow map
     int Triangles = 0;          // triangles sent by the main pass
     int ShadowTriangles = 0;    // triangles sent into the shadow map
     int HudItems = 0;           // HUD pictures and texts drawn

@@ -166,7 +166,7 @@ bool Renderer::Initialise(std::string& error) {
     while (glGetError() != GL_NO_ERROR) {}
     gpu->Items.reserve(1024);
     _gpu = std::move(gpu);
-    Log::Info("renderer: " + DeviceName() + ", quality " + std::string(QualityName(_quality)));
+    Log::Info("renderer: " + DeviceName());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/log/Log.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/ShadowCulling.h"
@@ -68,53 +69,81 @@ void SetMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location
 
 }  // namespace
 
-bool SceneRenderer::BuildVariants(std::string& error) {
-    for (int unlit = 0; unlit < 2; ++unlit)
-        for (int taps = 0; taps < 3; ++taps)
-            for (int highlight = 0; highlight < 2; ++highlight) {
-                if (unlit && (taps || highlight)) continue;
-                const std::string defines = "#version 330 core\n#define UNLIT " + std::to_string(unlit) +
-                                            "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define SPECULAR " +
-                                            std::to_string(highlight) + "\n";
-                const std::string vertex = defines + SceneShaders::MeshVertexBody;
-                const std::string fragment = defines + SceneShaders::MeshFragmentBody;
-                LitVariant& v = _variants[static_cast<std::size_t>(VariantIndex(unlit, taps, highlight))];
-                if (!v.Program.Build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
-                const GlProgram& p = v.Program;
-                v.U = {p.Uniform("uModel"),
-                       p.Uniform("uNormalMatrix"),
-                       p.Uniform("uViewProjection"),
-                       p.Uniform("uCameraPosition"),
-                       p.Uniform("uToLight"),
-                       p.Uniform("uLightColor"),
-                       p.Uniform("uAmbient"),
-                       p.Uniform("uColor"),
-                       p.Uniform("uEmission"),
-                       p.Uniform("uDoubleSided"),
-                       p.Uniform("uLightViewProjection"),
-                       p.Uniform("uShadowNormalOffset"),
-                       p.Uniform("uShadowMap"),
-                       p.Uniform("uShadowTexel"),
-                       p.Uniform("uSpecularColor"),
-                       p.Uniform("uShininess"),
-                       p.Uniform("uVertexSpecularColor"),
-                       p.Uniform("uVertexShininess"),
-                       p.Uniform("uShadowLevel")};
-            }
+bool SceneRenderer::BuildVariant(int index, std::string& error) {
+    const int unlit = index == 0 ? 1 : 0;
+    const int taps = unlit ? 0 : (index - 1) / 2;
+    const int highlight = unlit ? 0 : (index - 1) % 2;
+    const std::string defines = "#version 330 core\n#define UNLIT " + std::to_string(unlit) + "\n#define SHADOW_TAPS " +
+                                std::to_string(taps) + "\n#define SPECULAR " + std::to_string(highlight) + "\n";
+    const std::string vertex = defines + SceneShaders::MeshVertexBody;
+    const std::string fragment = defines + SceneShaders::MeshFragmentBody;
+    LitVariant& v = _variants[static_cast<std::size_t>(index)];
+    if (!v.Program.Build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
+    const GlProgram& p = v.Program;
+    v.U = {p.Uniform("uModel"),
+           p.Uniform("uNormalMatrix"),
+           p.Uniform("uViewProjection"),
+           p.Uniform("uCameraPosition"),
+           p.Uniform("uToLight"),
+           p.Uniform("uLightColor"),
+           p.Uniform("uAmbient"),
+           p.Uniform("uColor"),
+           p.Uniform("uEmission"),
+           p.Uniform("uDoubleSided"),
+           p.Uniform("uLightViewProjection"),
+           p.Uniform("uShadowNormalOffset"),
+           p.Uniform("uShadowMap"),
+           p.Uniform("uShadowTexel"),
+           p.Uniform("uSpecularColor"),
+           p.Uniform("uShininess"),
+           p.Uniform("uVertexSpecularColor"),
+           p.Uniform("uVertexShininess"),
+           p.Uniform("uShadowLevel")};
+    v.Frame = 0;
     return true;
 }
 
+const SceneRenderer::LitVariant* SceneRenderer::Variant(int index) {
+    LitVariant& v = _variants[static_cast<std::size_t>(index)];
+    if (v.Program.Id() == 0) {
+        if (v.Failed) return nullptr;
+        // Built when first drawn with: a level uses only a few of them, and
+        // software GL spends time and memory on every program it compiles.
+        std::string error;
+        if (!BuildVariant(index, error)) {
+            Log::Error("renderer: " + error);
+            v.Failed = true;
+            return nullptr;
+        }
+    }
+    if (v.Frame != _frame) {
+        // What every draw of the frame shares.
+        const FrameValues& f = _frameValues;
+        const LitUniforms& u = v.U;
+        v.Program.Use();
+        SetMatrix(u.ViewProjection, f.ViewProjection);
+        glUniform3f(u.CameraPosition, f.Eye.x, f.Eye.y, f.Eye.z);
+        glUniform3f(u.ToLight, f.ToLight.x, f.ToLight.y, f.ToLight.z);
+        glUniform3f(u.LightColor, f.LightColor.r, f.LightColor.g, f.LightColor.b);
+        glUniform3f(u.Ambient, f.Ambient.r, f.Ambient.g, f.Ambient.b);
+        glUniform1i(u.ShadowMap, 2);
+        SetMatrix(u.LightViewProjection, f.LightViewProjection);
+        glUniform1f(u.ShadowNormalOffset, f.ShadowNormalOffset);
+        glUniform2f(u.ShadowTexel, f.ShadowTexel, f.ShadowTexel);
+        v.Frame = _frame;
+    }
+    return &v;
+}
+
 bool SceneRenderer::Initialise(std::string& error) {
-    if (!BuildVariants(error)) return false;
+    // One variant now, so that a shader this GL cannot take stops the start; the others when first used.
+    if (!BuildVariant(VariantIndex(false, 0, false), error)) return false;
     if (!_depth.Build("shadow", SceneShaders::DepthVertex, SceneShaders::DepthFragment, error)) return false;
     if (!_background.Build("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error))
         return false;
-    if (!_flat.Build("floor", SceneShaders::FlatVertex, SceneShaders::FlatFragment, error)) return false;
     _depthModel = _depth.Uniform("uModel");
     _depthLightViewProjection = _depth.Uniform("uLightViewProjection");
     _backgroundColor = _background.Uniform("uBackground");
-    _flatModel = _flat.Uniform("uModel");
-    _flatViewProjection = _flat.Uniform("uViewProjection");
 
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
         MeshLevels& levels = _meshes[i];
@@ -497,12 +526,13 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& s
         const bool highlight = !unlit && smoothness > 0.02f && r.Shade != Shading::Dark;
         const bool sharp = highlight && smoothness >= _settings.SharpHighlights;
         const int taps = r.Shade == Shading::Partial ? _shadowTaps : 0;
-        const LitVariant& variant = _variants[static_cast<std::size_t>(VariantIndex(unlit, taps, sharp))];
-        if (&variant != current) {
-            variant.Program.Use();
-            current = &variant;
+        const LitVariant* variant = Variant(VariantIndex(unlit, taps, sharp));
+        if (!variant) continue;
+        if (variant != current) {
+            variant->Program.Use();
+            current = variant;
         }
-        const LitUniforms& u = variant.U;
+        const LitUniforms& u = variant->U;
         SetMatrix(u.Model, r.Model);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(r.Model)));
         glUniformMatrix3fv(u.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -537,21 +567,16 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& s
 
 void SceneRenderer::SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
                                      const glm::mat4& lightViewProjection, float texelWorld) {
-    const glm::vec3 eye = camera.transform().Position();
-    const float texel = _shadowMapSize > 0 ? 1.0f / static_cast<float>(_shadowMapSize) : 0.0f;
-    for (const LitVariant& v : _variants) {
-        const LitUniforms& u = v.U;
-        v.Program.Use();
-        SetMatrix(u.ViewProjection, viewProjection);
-        glUniform3f(u.CameraPosition, eye.x, eye.y, eye.z);
-        glUniform3f(u.ToLight, light.ToLight.x, light.ToLight.y, light.ToLight.z);
-        glUniform3f(u.LightColor, light.Color.r, light.Color.g, light.Color.b);
-        glUniform3f(u.Ambient, light.Ambient.r, light.Ambient.g, light.Ambient.b);
-        glUniform1i(u.ShadowMap, 2);
-        SetMatrix(u.LightViewProjection, lightViewProjection);
-        glUniform1f(u.ShadowNormalOffset, texelWorld * 1.5f);
-        glUniform2f(u.ShadowTexel, texel, texel);
-    }
+    ++_frame;
+    FrameValues& f = _frameValues;
+    f.ViewProjection = viewProjection;
+    f.Eye = camera.transform().Position();
+    f.ToLight = light.ToLight;
+    f.LightColor = light.Color;
+    f.Ambient = light.Ambient;
+    f.LightViewProjection = lightViewProjection;
+    f.ShadowNormalOffset = texelWorld * 1.5f;
+    f.ShadowTexel = _shadowMapSize > 0 ? 1.0f / static_cast<float>(_shadowMapSize) : 0.0f;
     _lightColor = light.Color;
 }
 
@@ -573,6 +598,11 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
     glm::mat4 lightViewProjection(1.0f);
     float texelWorld = 0.0f;
     const bool shadows = FitShadow(*camera, light, lightViewProjection, texelWorld);
+    for (const auto* list : {&_opaque, &_transparent})
+        for (const DrawRecord& r : *list) {
+            stats.DarkReceivers += r.Shade == Shading::Dark ? 1 : 0;
+            stats.PartialReceivers += r.Shade == Shading::Partial ? 1 : 0;
+        }
     if (shadows) {
         counter.BeginPass(RenderPass::Shadow);
         DrawShadows(lightViewProjection, texelWorld, stats);
@@ -616,6 +646,16 @@ void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int s
                               WorkCounter& counter) {
     stats.HasCamera = camera != nullptr;
     if (!camera) return;
+    if (_flat.Id() == 0) {
+        // Only benchmarks draw the floor: built when first asked for.
+        std::string error;
+        if (!_flat.Build("floor", SceneShaders::FlatVertex, SceneShaders::FlatFragment, error)) {
+            Log::Error("renderer: " + error);
+            return;
+        }
+        _flatModel = _flat.Uniform("uModel");
+        _flatViewProjection = _flat.Uniform("uViewProjection");
+    }
     const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
     LightSetup light;
     Collect(*camera, viewProjection, shownHeight, light, stats);

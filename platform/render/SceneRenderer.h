@@ -5,6 +5,7 @@
 // falls on something visible go into the shadow map. Private to the render module.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,6 @@ private:
     bool FitShadow(const Camera& camera, const LightSetup& light, glm::mat4& lightViewProjection, float& texelWorld);
     void DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats);
     void DrawBackground(const Camera* camera);
-    bool BuildVariants(std::string& error);
     void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
     bool MakeShadowMap(int size);
 
@@ -109,12 +109,23 @@ private:
     struct LitVariant {
         GlProgram Program;
         LitUniforms U{};
+        std::int64_t Frame = 0;  // the frame whose shared uniforms it holds
+        bool Failed = false;     // did not build: not tried again
+    };
+    // What every draw of a frame shares, set on each variant as it is first used.
+    struct FrameValues {
+        glm::mat4 ViewProjection{1.0f}, LightViewProjection{1.0f};
+        glm::vec3 Eye{0.0f}, ToLight{0.0f, 1.0f, 0.0f}, LightColor{1.0f}, Ambient{0.0f};
+        float ShadowNormalOffset = 0.0f, ShadowTexel = 0.0f;
     };
     static constexpr int VariantCount = 7;
     static int VariantIndex(bool unlit, int shadowTaps, bool pixelHighlight) {
         return unlit ? 0 : 1 + shadowTaps * 2 + (pixelHighlight ? 1 : 0);
     }
-    // Sets what every draw of the frame shares on each variant.
+    bool BuildVariant(int index, std::string& error);
+    // The variant, built on first use and given this frame's shared uniforms; null when it cannot be built.
+    const LitVariant* Variant(int index);
+    // Starts a frame: what its draws share.
     void SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
                           const glm::mat4& lightViewProjection, float texelWorld);
 
@@ -122,6 +133,8 @@ private:
     std::array<LitVariant, VariantCount> _variants;
     GlProgram _depth, _background, _flat;
     glm::vec3 _lightColor{1.0f};
+    FrameValues _frameValues;
+    std::int64_t _frame = 0;
     int _shadowTaps = 0;  // of this frame
     GLint _depthModel = -1, _depthLightViewProjection = -1, _backgroundColor = -1;
     GLint _flatModel = -1, _flatViewProjection = -1;

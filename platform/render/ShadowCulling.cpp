@@ -9,30 +9,7 @@ namespace {
 
 constexpr float Tiny = 1e-6f;
 
-// The box's three pairs of face planes: unit normal, and the centre's distance
-// to each face along it. A sheared box (a parent's uneven scale) has face
-// normals that are not its axes, so they come from the other two axes.
-struct Slab {
-    glm::vec3 Normal{0.0f};
-    float HalfWidth = 0.0f;
-    bool Valid = false;
-};
-
-std::array<Slab, 3> SlabsOf(const OrientedBox& box) {
-    std::array<Slab, 3> slabs{};
-    for (int i = 0; i < 3; ++i) {
-        const glm::vec3& a = box.Axes[static_cast<std::size_t>(i)];
-        glm::vec3 n = glm::cross(box.Axes[static_cast<std::size_t>((i + 1) % 3)],
-                                 box.Axes[static_cast<std::size_t>((i + 2) % 3)]);
-        if (glm::dot(n, n) < Tiny * Tiny) n = a;  // a sheet or a line: its own axis bounds it
-        const float length = glm::length(n);
-        if (length < Tiny) continue;
-        n /= length;
-        if (glm::dot(n, a) < 0.0f) n = -n;
-        slabs[static_cast<std::size_t>(i)] = {n, box.Reach(n), true};
-    }
-    return slabs;
-}
+using Slab = OrientedBox::Slab;
 
 }  // namespace
 
@@ -40,6 +17,16 @@ OrientedBox OrientedBox::Of(const glm::mat4& model, glm::vec3 halfExtents) {
     OrientedBox box;
     box.Centre = glm::vec3(model[3]);
     for (int i = 0; i < 3; ++i) box.Axes[static_cast<std::size_t>(i)] = glm::vec3(model[i]) * halfExtents[i];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const glm::vec3& a = box.Axes[i];
+        glm::vec3 n = glm::cross(box.Axes[(i + 1) % 3], box.Axes[(i + 2) % 3]);
+        if (glm::dot(n, n) < Tiny * Tiny) n = a;  // a sheet or a line: its own axis bounds it
+        const float length = glm::length(n);
+        if (length < Tiny) continue;
+        n /= length;
+        if (glm::dot(n, a) < 0.0f) n = -n;
+        box.Slabs[i] = {n, box.Reach(n), true};
+    }
     return box;
 }
 
@@ -63,7 +50,7 @@ bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3
     // one of the faces turned away from the light: a receiver that reaches past
     // none of them lies only inside the caster, or on its lit side.
     bool reachesBehind = false;
-    for (const Slab& slab : SlabsOf(caster)) {
+    for (const Slab& slab : caster.Slabs) {
         if (!slab.Valid) continue;
         for (const float side : {1.0f, -1.0f}) {
             const glm::vec3 outward = slab.Normal * side;
@@ -71,7 +58,10 @@ bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3
             const float centre = glm::dot(outward, receiver.Centre);
             const float reach = receiver.Reach(outward);
             if (glm::dot(outward, lightDirection) > Tiny) {
-                if (centre + reach > face + 1e-4f) reachesBehind = true;
+                // Beyond the face; or a sheet lying on it, like a floor under a ball resting on it.
+                const bool beyond = centre + reach > face + 1e-4f;
+                const bool sheetOnIt = reach < 1e-3f && std::abs(centre - face) < 1e-3f;
+                if (beyond || sheetOnIt) reachesBehind = true;
             } else if (centre - reach > face + 1e-4f) {
                 return false;
             }
@@ -81,7 +71,7 @@ bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3
 }
 
 bool InShadowOf(const OrientedBox& box, const OrientedBox& occluder, glm::vec3 lightDirection) {
-    const std::array<Slab, 3> slabs = SlabsOf(occluder);
+    const std::array<Slab, 3>& slabs = occluder.Slabs;
     // A box is convex, and so is the occluder's shadow: the box is inside it when
     // every corner is, that is when the ray from each corner towards the light
     // passes through the occluder.

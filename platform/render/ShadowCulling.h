@@ -12,8 +12,18 @@
 namespace Platform {
 
 struct OrientedBox {
+    // A pair of opposite faces: their unit normal and the centre's distance to each.
+    // A sheared box (a parent's uneven scale) has face normals that are not its
+    // axes, so they come from the other two axes.
+    struct Slab {
+        glm::vec3 Normal{0.0f};
+        float HalfWidth = 0.0f;
+        bool Valid = false;
+    };
+
     glm::vec3 Centre{0.0f};
     std::array<glm::vec3, 3> Axes{};  // from the centre to the middle of a face, in world units; may be zero (sheets)
+    std::array<Slab, 3> Slabs{};      // made by Of()
 
     // The box of a mesh centred on its origin, with `halfExtents` in its own units.
     static OrientedBox Of(const glm::mat4& model, glm::vec3 halfExtents);

@@ -37,7 +37,9 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     out.Device = renderer->DeviceName();
 
     renderer->SetQuality(options.Quality);
-    QualityGovernor governor(options.Quality);
+    Log::Info(std::string("quality ") + std::string(QualityName(options.Quality)) +
+              (options.AutoQuality ? " to start with; auto steps it to fit the frame budget" : ""));
+    QualityGovernor governor(options.Quality, options.QualityTuning);
     FrameClock clock;
     double busySince = 0.0;
     double renderMilliseconds = 0.0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/QualityGovernor.h"
 #include "platform/render/RenderQuality.h"
 
 namespace Platform {
@@ -24,6 +25,7 @@ struct WindowOptions {
     RenderQuality Quality = HighestQuality;     // the renderer's level; with AutoQuality, the one it starts at
     bool AutoQuality = false;                   // measure the frames and step the level to fit the frame budget
     std::function<void(RenderQuality)> QualitySettled;  // told when auto moves to another level
+    QualityGovernor::Tuning QualityTuning;              // how auto decides (tests change it)
 };
 
 // What one windowed run did, for logs and measurements.
