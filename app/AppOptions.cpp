@@ -5,6 +5,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/log/Quote.h"
+#include "platform/window/FrameClock.h"
+
 #ifndef ZC_VERSION
 #error "ZC_VERSION must be defined by the build (the CMake project version)"
 #endif
@@ -15,26 +18,7 @@ namespace {
 constexpr std::string_view Program = "zombie-clinic";
 constexpr int MaxScreenSide = 16384;
 
-// The value as it goes into a one-line message: quoted, control bytes escaped.
-std::string Quote(std::string_view value) {
-    std::string out = "\"";
-    for (char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20 || byte == 0x7f) {
-            constexpr char Hex[] = "0123456789abcdef";
-            out += "\\x";
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 0xf]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-    return out;
-}
+using Platform::Quote;
 
 template <class Int>
 std::optional<Int> ParseInteger(std::string_view text) {
@@ -108,12 +92,18 @@ const OptionSpec OptionTable[] = {
          o.Frames = *parsed;
          return std::nullopt;
      }},
-    {"--dt", "SECONDS", "frame time of a script, the player or a headless run (default 1/60)",
+    {"--dt", "SECONDS",
+     "frame time of a script, the player or a headless run: default 1/60, at most 0.1 (refused "
+     "above, not split into steps)",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+         // Frames longer than the window's cap are refused rather than split into
+         // steps: the game never plays them (at 0.18 s the hammer's one-frame strike
+         // swings past the teeth), so a headless run must not either.
          auto parsed = ParseNumber(v);
          // Checked again as a float: a tiny double would round to a zero frame time.
-         if (!parsed || *parsed <= 0.0 || *parsed > 1.0 || static_cast<float>(*parsed) <= 0.0f) {
-             return Expected("a number of seconds greater than 0 and at most 1", v);
+         if (!parsed || *parsed <= 0.0 || static_cast<float>(*parsed) <= 0.0f ||
+             static_cast<float>(*parsed) > Platform::FrameClock::MaxFrameTime) {
+             return Expected("a number of seconds greater than 0 and at most 0.1", v);
          }
          o.Dt = static_cast<float>(*parsed);
          return std::nullopt;
@@ -269,10 +259,51 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     return ParseCommandLine(std::span<const std::string_view>(args));
 }
 
+namespace {
+
+// What --help and the manual page say beyond the options, from one place.
+struct TextRow {
+    std::string_view Left;
+    std::string_view Text;
+};
+
+constexpr TextRow KeyTable[] = {
+    {"F11", "fullscreen on and off"},
+};
+
+constexpr TextRow ExitCodeTable[] = {
+    {"0", "done"},
+    {"1", "an expect or until of the script failed (the message names the line)"},
+    {"2", "bad command line or script, or a mode that is not available in this build"},
+    {"3", "content failed to load"},
+};
+
+constexpr std::string_view Synopsis = "Without options: the windowed game. With --headless and nothing else: one day\n"
+                                      "played by the built-in player.\n";
+
+// roff escapes for text that goes into the manual page as it is.
+std::string Roff(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else if ((c == '.' || c == '\'') && (i == 0 || text[i - 1] == '\n')) {
+            out += "\\&";
+            out.push_back(c);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string UsageText() {
-    std::string text = "usage: zombie-clinic [options]\n"
-                       "Without options: the windowed game. With --headless and nothing else: one day\n"
-                       "played by the built-in player.\n\noptions:\n";
+    std::string text = "usage: zombie-clinic [options]\n" + std::string(Synopsis) + "\noptions:\n";
     for (const OptionSpec& option : OptionTable) {
         std::string left = "  " + std::string(option.Name);
         if (!option.ValueName.empty()) left += " " + std::string(option.ValueName);
@@ -280,12 +311,42 @@ std::string UsageText() {
         else left += "  ";
         text += left + std::string(option.Help) + "\n";
     }
-    text += "\nexit codes:\n"
-            "  0  done\n"
-            "  1  an expect or until of the script failed (the message names the line)\n"
-            "  2  bad command line or script, or a mode that is not available in this build\n"
-            "  3  content failed to load\n";
+    text += "\nkeys in the window:\n";
+    for (const TextRow& key : KeyTable) {
+        std::string left = "  " + std::string(key.Left);
+        if (left.size() < 24) left.resize(24, ' ');
+        text += left + std::string(key.Text) + "\n";
+    }
+    text += "\nexit codes:\n";
+    for (const TextRow& code : ExitCodeTable)
+        text += "  " + std::string(code.Left) + "  " + std::string(code.Text) + "\n";
     return text;
+}
+
+std::string ManPageText() {
+    std::string page = ".TH ZOMBIE\\-CLINIC 6 \"\" \"" + VersionText() + "\" \"Games\"\n";
+    page += ".SH NAME\nzombie\\-clinic \\- a clinic for zombies: new teeth, a new hand and a new brain\n";
+    page += ".SH SYNOPSIS\n.B zombie\\-clinic\n[\\fIoptions\\fR]\n";
+    page += ".SH DESCRIPTION\nYou are the doctor of a clinic for zombies. Each day one patient gets three short\n"
+            "operations: knock the rotten teeth out and fit new ones, tear the old hand off and screw a new\n"
+            "one on, open the skull, swap the brain and staple the head shut. The day's pay buys upgrades\n"
+            "for the office. The game is played with the mouse or a touch screen.\n.PP\n" +
+            Roff(Synopsis);
+    page += ".SH OPTIONS\n";
+    for (const OptionSpec& option : OptionTable) {
+        page += ".TP\n.B " + Roff(option.Name);
+        if (!option.ValueName.empty()) page += " \\fI" + Roff(option.ValueName) + "\\fR";
+        page += "\n" + Roff(option.Help) + "\n";
+    }
+    page += ".SH KEYS\n";
+    for (const TextRow& key : KeyTable) page += ".TP\n.B " + Roff(key.Left) + "\n" + Roff(key.Text) + "\n";
+    page += ".SH EXIT STATUS\n";
+    for (const TextRow& code : ExitCodeTable) page += ".TP\n.B " + Roff(code.Left) + "\n" + Roff(code.Text) + "\n";
+    page += ".SH FILES\n.TP\n.I $XDG_DATA_HOME/zombie\\-clinic\n"
+            "The saved money and office upgrades (else\n.IR ~/.local/share/zombie\\-clinic ;\n"
+            ".B \\-\\-data\\-dir\nputs them elsewhere). Every change is committed before the game goes on.\n"
+            ".TP\n.I share/zombie\\-clinic\nThe game's content, beside the folder of the executable.\n";
+    return page;
 }
 
 std::string VersionText() { return std::string(Program) + " " + ZC_VERSION; }

@@ -7,6 +7,7 @@
 
 #include "app/EngineModules.h"
 #include "app/ExitCode.h"
+#include "app/GameStore.h"
 #include "app/RegisterGame.h"
 #include "app/harness/HeadlessModes.h"
 #include "platform/audio/RecordingBackend.h"

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/ContentLocation.h"
 #include "app/ExitCode.h"
 #include "limb/RegisterContentTypes.h"
 #include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/Prefs.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -19,20 +19,37 @@
 namespace App {
 
 std::string ContentRoot(const AppOptions& options) {
-    if (!options.ContentDir.empty()) return options.ContentDir;
-    // Installed next to the sources: the build tree's executable finds the
-    // project's content folder without being told.
-    const std::filesystem::path shipped = ZC_CONTENT_DIR;
-    if (std::filesystem::is_directory(shipped)) return shipped.string();
-    return "content";
+    if (!options.ContentDir.empty()) return options.ContentDir.string();
+    return InstalledContentDir().string();
 }
+
+namespace {
+
+// A missing content folder is said as such, not as a list of unreadable files.
+bool ContentFolderMissing(const AppOptions& options) {
+    const std::string root = ContentRoot(options);
+    std::error_code error;
+    if (std::filesystem::is_directory(root, error)) return false;
+    std::fprintf(stderr,
+                 "zombie-clinic: no content folder at %s (the game looks in ../share/zombie-clinic beside its "
+                 "executable); give one with --content DIR\n",
+                 root.c_str());
+    return true;
+}
+
+}  // namespace
 
 void RegisterGameTypes() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
+    RegisterGameTypes(registry);
     Platform::SynthProviders::Install(registry);
+}
+
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
+    Platform::Content::RegisterEngineTypes(registry);
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);
@@ -55,6 +72,7 @@ std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtim
 
 std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
                                                                     const AppOptions& options) {
+    if (ContentFolderMissing(options)) return nullptr;
     std::vector<std::string> faults;
     std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
     if (!content) {
@@ -64,10 +82,8 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
     return content;
 }
 
-GameStore::GameStore() : _store(Platform::DataFolder()) { Platform::Prefs::Use(&_store); }
-GameStore::~GameStore() { Platform::Prefs::Use(nullptr); }
-
 int CheckContentCommand(const AppOptions& options) {
+    if (ContentFolderMissing(options)) return ExitContentFailed;
     RegisterGameTypes();
     const std::string root = ContentRoot(options);
     const std::vector<std::string> faults = Platform::Content::CheckContent(root);

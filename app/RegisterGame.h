@@ -11,15 +11,17 @@
 #include "app/AppOptions.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/scene/Runtime.h"
-#include "platform/store/PersistentStore.h"
 
 namespace App {
 
-// The content folder the options name, or the one shipped beside the sources.
+// The content folder the options name, or the installed one beside the executable.
 std::string ContentRoot(const AppOptions& options);
 
 // Registers the game's behaviours, assets and resource makers (once per process).
 void RegisterGameTypes();
+// The engine's and the game's types into `registry`, without the synthesiser:
+// sounds and pictures get the engine's stand-in providers (the fuzz target).
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry);
 
 // Loads the content and registers its scenes. Null, with the faults filled in,
 // when the content does not load. Keep the library alive while the runtime
@@ -30,20 +32,6 @@ std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtim
 // RegisterGame that prints the faults itself (the caller then exits 3).
 std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Runtime& runtime,
                                                                     const AppOptions& options);
-
-// The store of money and upgrades in the data folder, as the game's Prefs while
-// this lives: every write is committed before the game goes on, so closing the
-// game or a crash loses nothing.
-class GameStore {
-public:
-    GameStore();
-    ~GameStore();
-    GameStore(const GameStore&) = delete;
-    GameStore& operator=(const GameStore&) = delete;
-
-private:
-    Platform::PersistentStore _store;
-};
 
 // `--check-content`: prints every fault; 0 when clean, 3 otherwise.
 int CheckContentCommand(const AppOptions& options);

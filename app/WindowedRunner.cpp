@@ -7,6 +7,7 @@
 
 #include "app/EngineModules.h"
 #include "app/ExitCode.h"
+#include "app/GameStore.h"
 #include "app/HeadlessRunner.h"
 #include "app/QualitySetting.h"
 #include "app/RegisterGame.h"

@@ -1,6 +1,21 @@
 #include "limb/EcsLimbStartup.h"
 
 #include "limb/SceneComponents/SoundManager.h"
+#include "limb/Systems/CreateTraySystem.h"
+#include "limb/Systems/CreateZombieSystem.h"
+#include "limb/Systems/DetachSystem.h"
+#include "limb/Systems/EmitterSystem.h"
+#include "limb/Systems/EyeTrackingSystem.h"
+#include "limb/Systems/FaceAnimatinSystem.h"
+#include "limb/Systems/MoveCameraSystem.h"
+#include "limb/Systems/MoveHandSystem.h"
+#include "limb/Systems/MoveSystem.h"
+#include "limb/Systems/MoveTraySystem.h"
+#include "limb/Systems/ScrewSystem.h"
+#include "limb/Systems/ScrewdriverSystem.h"
+#include "limb/Systems/SpinSystem.h"
+#include "limb/Systems/TutorialSystem.h"
+#include "limb/Systems/VolumeSystem.h"
 
 namespace Limb {
 
@@ -23,13 +38,28 @@ void EcsLimbStartup::BeforeWorld() { SceneComponents::SoundManager::Instance(); 
 //   13 FaceAnimatinSystem
 //   14 EyeTrackingSystem       init, frame
 //   (TutorialSystem follows in AddTutorial.)
-void EcsLimbStartup::AddSystems() {}
+void EcsLimbStartup::AddSystems() {
+    AddSystem<Systems::CreateZombieSystem>();
+    AddSystem<Systems::CreateTraySystem>();
+    AddSystem<Systems::MoveTraySystem>();
+    AddSystem<Systems::MoveCameraSystem>();
+    AddSystem<Systems::MoveHandSystem>();
+    AddSystem<Systems::MoveSystem>();
+    AddSystem<Systems::EmitterSystem>();
+    AddSystem<Systems::ScrewSystem>();
+    AddSystem<Systems::ScrewdriverSystem>();
+    AddSystem<Systems::SpinSystem>();
+    AddSystem<Systems::DetachSystem>();
+    AddSystem<Systems::VolumeSystem>();
+    AddSystem<Systems::FaceAnimatinSystem>();
+    AddSystem<Systems::EyeTrackingSystem>();
+}
 
 void EcsLimbStartup::HandOver(Platform::Ecs::Systems& systems) {
     VisitHandOver([&systems](const auto& object) { HandTo(systems, object); });
 }
 
 // 15 TutorialSystem, last, while the roster's tutorial is on.
-void EcsLimbStartup::AddTutorial() {}
+void EcsLimbStartup::AddTutorial() { AddSystem<Systems::TutorialSystem>(); }
 
 }  // namespace Limb

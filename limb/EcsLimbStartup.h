@@ -21,12 +21,7 @@ namespace Limb {
 class EcsLimbStartup final : public Platform::Cloneable<EcsLimbStartup, Operation::EcsStartup> {
 public:
     EcsLimbStartup() = default;
-    EcsLimbStartup(const EcsLimbStartup& other)
-        : Cloneable(other),
-          zombieData(other.zombieData),
-          mainCamera(other.mainCamera),
-          limbData(other.limbData),
-          emitterUc(other.emitterUc) {}
+    EcsLimbStartup(const EcsLimbStartup& other) = default;
 
     // Authored in the scene (private in spirit: nothing but the scene sets them).
     std::shared_ptr<::Data::ZombieData> zombieData;

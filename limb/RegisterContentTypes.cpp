@@ -3,12 +3,20 @@
 #include "limb/Data/LimbData.h"
 #include "limb/EcsLimbStartup.h"
 #include "limb/SceneComponents/EmitterUc.h"
+#include "limb/SceneComponents/HandUc.h"
 #include "limb/SceneComponents/ScrewUc.h"
 #include "limb/SceneComponents/ScrewdriverUc.h"
 #include "limb/SceneComponents/SoundManager.h"
+#include "limb/SceneComponents/SinewUc.h"
+#include "limb/SceneComponents/SpringHandUc.h"
 #include "limb/SceneComponents/ZombiePointsUc.h"
 #include "operation/hud/HudContentAccess.h"
+#include "operation/sound/SoundContentAccess.h"
+#include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpringJoint.h"
 
 namespace Limb {
 
@@ -37,6 +45,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Range(0.0, 1.0e4)
         .Field("tray", &LimbData::tray)
         .Required()
+        .EachCarries<::SceneComponents::TrayPointsUc>()
         .Field("traySpeed", &LimbData::traySpeed)
         .Required()
         .Range(0.0, 1.0e4)
@@ -97,16 +106,47 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("spinTransform", &ScrewdriverUc::spinTransform)
         .Required();
 
-    Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Limb.SceneComponents.EmitterUc"));
+    auto hud = registry.Behaviour<EmitterUc>("Limb.SceneComponents.EmitterUc");
+    Operation::HudContentAccess::AddFields(hud);
+    hud.Field("attachButton", &EmitterUc::attachButton)
+        .Required()
+        .Field("barForeground", &EmitterUc::barForeground)
+        .Required()
+        .Field("barParent", &EmitterUc::barParent)
+        .Required()
+        .Field("nextButton", &EmitterUc::nextButton)
+        .Required();
 
-    registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite)
+    registry.Behaviour<HandUc>("Limb.SceneComponents.HandUc");
+    registry.Behaviour<SinewUc>("Limb.SceneComponents.SinewUc")
+        .Field("from", &SinewUc::from)
         .Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite)
+        .Field("to", &SinewUc::to)
         .Required()
-        .Field("breathClips", &SoundManager::breathClips)
+        .Field("springHand", &SinewUc::springHand)
         .Required()
-        .NonEmpty()
+        .Field("thickness", &SinewUc::thickness)
+        .Range(0.0, 1.0);
+
+    // The old hand pulls on its own body and spring; the stretch is measured from the
+    // assembly's root, whose object goes when the torn hand has slid away.
+    registry.Behaviour<SpringHandUc>("Limb.SceneComponents.SpringHandUc")
+        .Field("particlePoint", &SpringHandUc::particlePoint)
+        .Field("mainTransform", &SpringHandUc::mainTransform)
+        .Required()
+        .Field("springRigidbody", &SpringHandUc::springRigidbody)
+        .Required()
+        .Field("fixedJoint", &SpringHandUc::fixedJoint)
+        .Required()
+        .Check([](const SpringHandUc& hand, Platform::Content::CheckContext& context) {
+            const Platform::GameObject& object = hand.gameObject();
+            if (object.GetComponent<Platform::Rigidbody>() == nullptr)
+                context.Fault("springRigidbody", "the spring hand's own object needs a Rigidbody");
+            if (object.GetComponent<Platform::SpringJoint>() == nullptr)
+                context.Fault("springRigidbody", "the spring hand's own object needs a SpringJoint");
+        });
+
+    Operation::SoundContentAccess::AddFields(registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager"))
         .Field("detachClips", &SoundManager::detachClips)
         .Required()
         .NonEmpty()
@@ -114,12 +154,6 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required()
         .NonEmpty()
         .Field("screwdriverClips", &SoundManager::screwdriverClips)
-        .Required()
-        .NonEmpty()
-        .Field("winClips", &SoundManager::winClips)
-        .Required()
-        .NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
         .Required()
         .NonEmpty();
 }

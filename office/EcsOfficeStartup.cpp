@@ -1,12 +1,17 @@
 #include "office/EcsOfficeStartup.h"
 
+#include "office/Systems/AnimateSystem.h"
+#include "office/Systems/CameraSystem.h"
+#include "office/Systems/EmitterSystem.h"
+
 namespace Office {
 
-// The pipeline, one slot per system in this order; each goes in where its slot is:
-//   1 CameraSystem    init, frame
-//   2 EmitterSystem   init
-//   3 AnimateSystem
-void EcsOfficeStartup::AddSystems() {}
+// CameraSystem (init, frame), EmitterSystem (init), AnimateSystem (frame).
+void EcsOfficeStartup::AddSystems() {
+    AddSystem<Systems::CameraSystem>();
+    AddSystem<Systems::EmitterSystem>();
+    AddSystem<Systems::AnimateSystem>();
+}
 
 void EcsOfficeStartup::HandOver(Platform::Ecs::Systems& systems) {
     VisitHandOver([&systems](const auto& object) { HandTo(systems, object); });

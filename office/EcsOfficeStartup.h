@@ -1,7 +1,8 @@
 #pragma once
 // The office scene's entry behaviour: runs the office pipeline
 // (operation/startup/EcsStartup.h): CameraSystem, EmitterSystem, AnimateSystem.
-// The office has no tutorial.
+// The office has no tutorial. Its copies take the authored fields; the run-time
+// world and pipeline belong to EcsStartup, whose copies start without them.
 
 #include <memory>
 
@@ -15,13 +16,6 @@ namespace Office {
 
 class EcsOfficeStartup final : public Platform::Cloneable<EcsOfficeStartup, Operation::EcsStartup> {
 public:
-    EcsOfficeStartup() = default;
-    EcsOfficeStartup(const EcsOfficeStartup& other)
-        : Cloneable(other),
-          officeCamera(other.officeCamera),
-          officeData(other.officeData),
-          emitterUc(other.emitterUc) {}
-
     // Authored in the scene (private in spirit: nothing but the scene sets them).
     Platform::Ref<Platform::Camera> officeCamera;
     std::shared_ptr<Data::OfficeData> officeData;

@@ -62,10 +62,15 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("meshRenderer", &ShaderTest::meshRenderer)
         .Required();
     registry.Behaviour<TeethManager>("SceneComponents.TeethManager");
+    registry.Enum<StandInSceneUc::Operation>("SceneComponents.StandInSceneUc.Operation",
+                                             {{"None", StandInSceneUc::Operation::None},
+                                              {"Limb", StandInSceneUc::Operation::Limb},
+                                              {"Trepanation", StandInSceneUc::Operation::Trepanation}});
     registry.Behaviour<StandInSceneUc>("SceneComponents.StandInSceneUc")
         .Field("continueButton", &StandInSceneUc::continueButton)
         .Required()
-        .Field("returnToGameplay", &StandInSceneUc::returnToGameplay);
+        .Field("returnToGameplay", &StandInSceneUc::returnToGameplay)
+        .Field("operation", &StandInSceneUc::operation);
 }
 
 }  // namespace Shell

@@ -18,14 +18,6 @@ namespace Teeth {
 
 class EcsTeethStartup final : public Platform::Cloneable<EcsTeethStartup, Operation::EcsStartup> {
 public:
-    EcsTeethStartup() = default;
-    EcsTeethStartup(const EcsTeethStartup& other)
-        : Cloneable(other),
-          zombieData(other.zombieData),
-          mainCamera(other.mainCamera),
-          teethData(other.teethData),
-          emitterUc(other.emitterUc) {}
-
     // Authored in the scene (private in spirit: nothing but the scene sets them).
     std::shared_ptr<::Data::ZombieData> zombieData;
     Platform::Ref<Platform::Camera> mainCamera;

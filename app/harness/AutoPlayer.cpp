@@ -5,9 +5,10 @@
 
 #include "app/ExitCode.h"
 #include "app/harness/BootStrategy.h"
+#include "app/harness/LimbStrategy.h"
 #include "app/harness/OfficeStrategy.h"
-#include "app/harness/PlaceholderStrategy.h"
 #include "app/harness/Session.h"
+#include "app/harness/StandInStrategy.h"
 #include "app/harness/TeethStrategy.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
@@ -32,8 +33,9 @@ void AutoPlayer::AddStrategy(std::unique_ptr<OperationStrategy> strategy) {
 void AutoPlayer::AddBuiltInStrategies() {
     AddStrategy(std::make_unique<BootStrategy>());
     AddStrategy(std::make_unique<TeethStrategy>());
+    AddStrategy(std::make_unique<LimbStrategy>());
     AddStrategy(std::make_unique<OfficeStrategy>());
-    AddStrategy(std::make_unique<PlaceholderStrategy>());
+    AddStrategy(std::make_unique<StandInStrategy>());
 }
 
 OperationStrategy* AutoPlayer::Choose() const {
@@ -56,15 +58,15 @@ void AutoPlayer::BeginVisit() {
     _pointer.Cancel();
     _current = Choose();
     if (_current) _current->Begin(_context);
-    const auto* placeholder = dynamic_cast<const PlaceholderStrategy*>(_current);
-    const bool standIn = placeholder && placeholder->StandIn();
+    const auto* standInPlayer = dynamic_cast<const StandInStrategy*>(_current);
+    const bool standIn = standInPlayer && standInPlayer->StandIn();
     if (standIn && !std::binary_search(_standIns.begin(), _standIns.end(), _visitScene))
         _standIns.insert(std::upper_bound(_standIns.begin(), _standIns.end(), _visitScene), _visitScene);
     if (_visitScene == OfficeSceneIndex && (!_current || _current->Name() != "office")) {
         // The day's operations and pay are done; there is nothing to buy with yet.
         _context.Note("office not built yet: nothing bought");
         // A stand-in office is left through its button like the real one, so its day
-        // counts when the visit ends; a bare placeholder has no way out.
+        // counts when the visit ends; an unmarked one has no way out.
         if (!standIn) {
             _visitCountedDay = true;
             ++_daysPlayed;
@@ -177,6 +179,7 @@ Json AutoPlayer::Summarise(bool completed, const std::string& stopped) const {
         operations[name] = std::move(entry);
     }
     out["operations"] = std::move(operations);
+    for (const auto& strategy : _strategies) strategy->Report(out);
     out["frames"] = _session->Driver().Frames();
     out["seconds"] = std::round(Platform::Time::Now() * 1e3) / 1e3;
     Json errors = Json::object();

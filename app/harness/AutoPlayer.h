@@ -31,7 +31,7 @@ public:
 
     // Strategies are asked in the order added; the first that recognises a scene plays it.
     void AddStrategy(std::unique_ptr<OperationStrategy> strategy);
-    // The boot scene, every operation the player knows, the office, and the placeholder last.
+    // The boot scene, every operation the player knows, the office, and the stand-in player last.
     void AddBuiltInStrategies();
 
     // Plays; returns the exit code and fills `summary`.

@@ -21,12 +21,15 @@ struct Condition {
         Interactable,  // interactable W: a press on the widget would reach its button
         Money,         // money OP N
         Pref,          // pref KEY OP N
+        Scale,         // scale NAME OP N: local scale x of the first active object of that name
+        Text,          // text W TEXT: the widget's text is exactly TEXT
         Event,         // event TEXT: an event whose name contains TEXT happened since the scene loaded
         Objects,       // objects :TYPE OP N: active objects carrying a behaviour of that type
     };
 
     Kind kind = Kind::Scene;
-    std::string name;  // marker, object/widget, pref key, event text or type
+    std::string name;   // marker, object/widget, pref key, event text or type
+    std::string label;  // text: the text wanted
     CompareOp op = CompareOp::Equal;
     double value = 0.0;
     std::string text;  // as written, for messages

@@ -8,6 +8,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 
 namespace App::Harness {
 
@@ -40,6 +41,15 @@ bool ConditionEvaluator::Holds(const Condition& condition) const {
         }
         case K::Money: return Compare(Platform::Prefs::GetInt("Money"), condition.op, condition.value);
         case K::Pref: return Compare(Platform::Prefs::GetInt(condition.name), condition.op, condition.value);
+        case K::Text: {
+            const Platform::GameObject* widget = _query->FindWidget(condition.name);
+            const Platform::Text* text = widget ? widget->GetComponent<Platform::Text>() : nullptr;
+            return text && text->text == condition.label;
+        }
+        case K::Scale: {
+            const Platform::GameObject* object = _query->FindObject(condition.name);
+            return object && Compare(object->transform().LocalScale().x, condition.op, condition.value);
+        }
         case K::Event:
             return Platform::EventLog::Instance().Contains("", condition.name, _driver->SceneStartSequence());
         case K::Objects: return Compare(_query->CountObjectsWith(condition.name), condition.op, condition.value);

@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
+#include "platform/time/Time.h"
 
 namespace App::Harness {
 
@@ -46,7 +47,10 @@ bool FrameDriver::Step() {
 
 std::int64_t FrameDriver::FramesFor(double seconds) const {
     if (seconds <= 0.0 || _dt <= 0.0f) return 0;
-    return static_cast<std::int64_t>(std::ceil(seconds / static_cast<double>(_dt) - 1e-6));
+    // As the game's waits do: the frame that reaches the time ends the wait, even
+    // where the float frame time falls a hair short of the decimal one (0.02).
+    const double frames = (seconds - Platform::Time::WaitTolerance) / static_cast<double>(_dt);
+    return frames <= 0.0 ? 1 : static_cast<std::int64_t>(std::ceil(frames));
 }
 
 }  // namespace App::Harness

@@ -40,8 +40,8 @@ public:
 
     std::int64_t Frames() const { return _frames; }  // frames run by this driver
     double Seconds() const { return _seconds; }      // their frame time (unscaled)
-    // Frames covering `seconds` of frame time (at least 0; rounding up, with a little slack
-    // so that 1 s at 1/60 s is 60 frames and not 61).
+    // Frames covering `seconds` of frame time: 0 for none, else the frame that reaches
+    // them ends them (Platform::Time::WaitTolerance), so 1 s at 0.02 s is 50 frames, not 51.
     std::int64_t FramesFor(double seconds) const;
 
     // Event log sequence at which the active scene's events begin.

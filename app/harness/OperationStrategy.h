@@ -1,6 +1,6 @@
 #pragma once
 // How the built-in player plays one kind of scene. One small class per
-// operation (and for the boot scene, the office and unbuilt placeholders): each
+// operation (and for the boot scene, the office and the stand-ins of unbuilt scenes): each
 // reads the screen the way a person looks at it (objects projected through the
 // camera, the HUD's widgets) and acts only through the PointerPlayer.
 //
@@ -8,6 +8,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "app/harness/SnapshotSections.h"
 
 namespace App::Harness {
 
@@ -31,6 +33,8 @@ public:
     virtual void Begin(PlayContext& context) = 0;
     // Before every frame of the visit: start gestures, watch progress.
     virtual Status Step(PlayContext& context) = 0;
+    // Adds what this player has to tell to the run's summary (the office: what it bought).
+    virtual void Report(Json& /*summary*/) const {}
 };
 
 }  // namespace App::Harness

@@ -4,8 +4,8 @@
 #include <typeinfo>
 
 #include "app/harness/FieldReflection.h"
-#include "platform/ecs/TypeName.h"
 #include "platform/ecs/World.h"
+#include "platform/log/TypeName.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
@@ -62,16 +62,7 @@ const SceneQuery::Names& SceneQuery::NamesOf(const Platform::Component& componen
     if (found != _names.end()) return found->second;
     // Type names are worked out once per type; Component::TypeName allocates.
     Names names;
-    const std::string qualified = Platform::Ecs::Detail::TypeName(typeid(component));
-    names.full.reserve(qualified.size());
-    for (std::size_t i = 0; i < qualified.size(); ++i) {
-        if (qualified[i] == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
-            names.full += '.';
-            ++i;
-        } else {
-            names.full += qualified[i];
-        }
-    }
+    names.full = Platform::DottedTypeName(typeid(component));
     names.brief = std::string(ShortName(names.full));
     // Engine components name themselves shortly ("Camera"); that name counts as well.
     names.alias = component.TypeName();
@@ -177,12 +168,18 @@ Platform::GameObject* SceneQuery::FindWidget(std::string_view name) const {
     return nullptr;
 }
 
+bool CountsAsMarker(std::string_view kind, bool isMarker) {
+    constexpr std::string_view Suffix = "Event";
+    const std::string_view brief = ShortName(kind);
+    return isMarker || (brief.size() > Suffix.size() && brief.substr(brief.size() - Suffix.size()) == Suffix);
+}
+
 bool SceneQuery::HasMarker(std::string_view name) const {
     bool found = false;
     Platform::Ecs::World::ForEachLiveWorld([&](const Platform::Ecs::World& world) {
         if (found) return;
         world.ForEachKind([&](std::string_view kind, std::size_t count, bool isMarker) {
-            if (!found && isMarker && count > 0 && QualifiedNameMatches(kind, name)) found = true;
+            if (!found && CountsAsMarker(kind, isMarker) && count > 0 && QualifiedNameMatches(kind, name)) found = true;
         });
     });
     return found;
@@ -192,7 +189,7 @@ void SceneQuery::Markers(std::vector<std::string>& out) const {
     out.clear();
     Platform::Ecs::World::ForEachLiveWorld([&](const Platform::Ecs::World& world) {
         world.ForEachKind([&](std::string_view kind, std::size_t count, bool isMarker) {
-            if (!isMarker || count == 0) return;
+            if (!CountsAsMarker(kind, isMarker) || count == 0) return;
             const std::string_view brief = ShortName(kind);
             if (std::find(out.begin(), out.end(), brief) == out.end()) out.emplace_back(brief);
         });

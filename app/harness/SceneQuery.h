@@ -67,7 +67,8 @@ public:
     // Whether `name` is a field of the HUD behaviour (whatever it points to now).
     bool IsHudField(std::string_view name) const;
 
-    // A marker (an empty ecs component) of that name is present in some live world.
+    // A marker of that name is present in some live world: an empty ecs component,
+    // or one whose name ends in "Event" (a purchase's CameraPositionEvent carries a pose).
     bool HasMarker(std::string_view name) const;
     // Short names of the markers present, each once, in the order the worlds list them.
     void Markers(std::vector<std::string>& out) const;
@@ -92,5 +93,7 @@ private:
 bool QualifiedNameMatches(std::string_view qualified, std::string_view wanted);
 // The part after the last "." or "::".
 std::string_view ShortName(std::string_view qualified);
+// What HasMarker and Markers count: an empty kind, or a kind named "...Event".
+bool CountsAsMarker(std::string_view kind, bool isMarker);
 
 }  // namespace App::Harness

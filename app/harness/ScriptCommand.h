@@ -11,7 +11,25 @@
 namespace App::Harness {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Press, Move, Release, Tap, Hold, Drag, Click, Until, Expect, Dump, Quit };
+    // Load and Store set a test up (a scene loaded directly, a stored value
+    // written); the rest play through the pointer or look.
+    enum class Kind {
+        Wait,
+        Frames,
+        Press,
+        Move,
+        Release,
+        Tap,
+        Hold,
+        Drag,
+        Click,
+        Until,
+        Expect,
+        Dump,
+        Quit,
+        Load,
+        Store
+    };
 
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line in the script file
@@ -22,6 +40,9 @@ struct ScriptCommand {
     std::int64_t frames = 0;  // frames
     Condition condition;      // until, expect
     std::string label;        // dump
+    int scene = 0;            // load: build index
+    std::string key;          // store
+    int value = 0;            // store
 };
 
 struct Script {

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/log/Quote.h"
 
 namespace App::Harness {
 namespace {
@@ -30,7 +33,7 @@ bool ParseWhole(std::string_view text, std::int64_t& out) {
     return true;
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Platform::Quote;
 
 // "a.b.c": identifiers joined by dots.
 bool IsDottedName(std::string_view text) {
@@ -129,6 +132,8 @@ std::string Usage(ScriptCommand::Kind kind) {
         case K::Expect: return "expect C";
         case K::Dump: return "dump [LABEL]";
         case K::Quit: return "quit";
+        case K::Load: return "load N";
+        case K::Store: return "store KEY N";
     }
     return "";
 }
@@ -138,7 +143,7 @@ bool CommandKind(std::string_view word, ScriptCommand::Kind& kind) {
     static constexpr std::pair<std::string_view, K> Names[] = {
         {"wait", K::Wait},     {"frames", K::Frames}, {"press", K::Press}, {"move", K::Move},   {"release", K::Release},
         {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},   {"click", K::Click}, {"until", K::Until},
-        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},
+        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},   {"load", K::Load},   {"store", K::Store},
     };
     for (const auto& [name, k] : Names) {
         if (word == name) {
@@ -240,6 +245,31 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
                 return false;
             }
             return condition(1, tokens.size(), command.condition);
+        case K::Load: {
+            if (!arity(1)) return false;
+            std::int64_t index = 0;
+            if (!ParseWhole(tokens[1].text, index) || index < 0 || index > 1000000) {
+                why = "load: expected a build index (a whole number >= 0), got " + Quote(tokens[1].text);
+                return false;
+            }
+            command.scene = static_cast<int>(index);
+            return true;
+        }
+        case K::Store: {
+            if (!arity(2)) return false;
+            command.key = tokens[1].text;
+            std::int64_t value = 0;
+            if (command.key.empty()) {
+                why = "store: expected a key";
+                return false;
+            }
+            if (!ParseWhole(tokens[2].text, value) || value < INT32_MIN || value > INT32_MAX) {
+                why = "store: expected a whole number (32 bits), got " + Quote(tokens[2].text);
+                return false;
+            }
+            command.value = static_cast<int>(value);
+            return true;
+        }
         case K::Dump: {
             std::vector<std::string> words;
             for (std::size_t i = 1; i < tokens.size(); ++i) words.push_back(tokens[i].text);
@@ -446,6 +476,23 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
         if (tokens.size() >= 2) out.name = tokens[1];
         return comparison(2, "pref KEY OP N");
     }
+    if (word == "text") {
+        out.kind = K::Text;
+        if (tokens.size() < 3) {
+            why = "text: expected \"text W TEXT\" (quote an empty text: \"\")";
+            return false;
+        }
+        out.name = tokens[1];
+        if (!out.name.empty() && out.name.front() == '#') out.name.erase(0, 1);
+        out.label = Join(tokens, 2);
+        out.text = word + " " + tokens[1] + " " + Quote(out.label);
+        return true;
+    }
+    if (word == "scale") {
+        out.kind = K::Scale;
+        if (tokens.size() >= 2) out.name = tokens[1];
+        return comparison(2, "scale NAME OP N");
+    }
     if (word == "event") {
         out.kind = K::Event;
         out.name = Join(tokens, 1);
@@ -467,7 +514,8 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
         return true;
     }
     why = "unknown condition " + Quote(word) +
-          " (expected scene, marker, no marker, active, inactive, interactable, money, pref, event or objects)";
+          " (expected scene, marker, no marker, active, inactive, interactable, money, pref, scale, text, event or "
+          "objects)";
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include "app/ExitCode.h"
 #include "app/harness/Session.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/store/Prefs.h"
 
 namespace App::Harness {
 
@@ -136,6 +138,20 @@ ScriptRunner::Step ScriptRunner::Execute(const ScriptCommand& command) {
             return Fail(command, "expect " + command.condition.text + ": false");
         case K::Dump: _session->Snapshots().Dump(command.label); return Step::Next;
         case K::Quit: return Step::Stop;
+        case K::Load: {
+            Platform::SceneManager& scenes = _session->Query().runtime().Scenes();
+            if (!scenes.HasBuildEntry(command.scene))
+                return Fail(command, "load " + std::to_string(command.scene) + ": no such scene in the build list");
+            // Asked for between frames, it takes effect at the end of the next one,
+            // unless the game asks for another scene in that frame.
+            scenes.LoadScene(command.scene);
+            if (!Frame()) return Step::Stop;
+            if (scenes.ActiveBuildIndex() != command.scene)
+                return Fail(command, "load " + std::to_string(command.scene) + ": the game loaded scene " +
+                                         std::to_string(scenes.ActiveBuildIndex()) + " in that frame instead");
+            return Step::Next;
+        }
+        case K::Store: Platform::Prefs::SetInt(command.key, command.value); return Step::Next;
     }
     return Step::Next;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <system_error>
+#include <utility>
 
 #include "app/harness/FieldReflection.h"
 #include "app/harness/SceneQuery.h"
@@ -47,17 +49,45 @@ Json SnapshotWriter::Vector(float x, float y, float z) { return Json::array({Rea
 SnapshotWriter::SnapshotWriter(const SceneQuery& query, const TargetResolver& resolver, std::uint64_t eventsFrom)
     : _query(&query), _resolver(&resolver), _eventsFrom(eventsFrom) {}
 
+SnapshotWriter::~SnapshotWriter() {
+    std::string why;
+    if (!Finish(why)) Platform::Log::Error(why);
+}
+
 bool SnapshotWriter::Open(const std::filesystem::path& path, std::ostream& fallback, std::string& why) {
     if (path.empty()) {
         _out = &fallback;
         return true;
     }
-    _file.open(path, std::ios::app | std::ios::binary);
+    std::filesystem::path partial = path;
+    partial += PartialSuffix;
+    _file.open(partial, std::ios::trunc | std::ios::binary);
     if (!_file) {
         why = "cannot open " + path.string() + " for writing snapshots";
         return false;
     }
+    _path = path;
+    _partial = std::move(partial);
     _out = &_file;
+    return true;
+}
+
+bool SnapshotWriter::Finish(std::string& why) {
+    if (_path.empty()) return true;
+    _out = nullptr;
+    _file.close();
+    const bool written = !_file.fail();
+    const std::filesystem::path path = std::exchange(_path, {});
+    if (!written) {
+        why = "could not write all snapshots to " + _partial.string() + "; " + path.string() + " is left as it was";
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(_partial, path, error);
+    if (error) {
+        why = "cannot replace " + path.string() + " with " + _partial.string() + ": " + error.message();
+        return false;
+    }
     return true;
 }
 

@@ -33,9 +33,23 @@ public:
     // The first snapshot's events begin at sequence `eventsFrom` of the event log.
     SnapshotWriter(const SceneQuery& query, const TargetResolver& resolver, std::uint64_t eventsFrom);
 
+    // A run's snapshots replace the file at `path` as a whole when the run ends:
+    // they go to `path` + PartialSuffix first, which Finish() (or the destructor)
+    // renames over `path`. A run that is killed leaves the last complete file as
+    // it was, next to its partial one.
+    static constexpr std::string_view PartialSuffix = ".partial";
+
+    SnapshotWriter(const SnapshotWriter&) = delete;
+    SnapshotWriter& operator=(const SnapshotWriter&) = delete;
+    ~SnapshotWriter();
+
     void SetTracks(std::vector<TrackedTarget> tracks) { _tracks = std::move(tracks); }
-    // Appends to `path`; an empty path writes to `fallback` (standard output in the app).
+    // Starts the run's snapshots for `path`; an empty path writes to `fallback`
+    // (standard output in the app) as they come.
     bool Open(const std::filesystem::path& path, std::ostream& fallback, std::string& why);
+    // Ends the file: it now holds this run's snapshots only. Later writes go
+    // nowhere. True when there was no file or it was put in place.
+    bool Finish(std::string& why);
 
     // The game now. Advances the events cursor.
     Json Take(std::string_view label = {}, std::string_view failure = {});
@@ -53,6 +67,8 @@ private:
     std::uint64_t _eventsFrom;
     std::vector<TrackedTarget> _tracks;
     std::ofstream _file;
+    std::filesystem::path _path;     // the file the run replaces; empty: no file
+    std::filesystem::path _partial;  // where its snapshots go until Finish
     std::ostream* _out = nullptr;
 };
 

@@ -116,6 +116,7 @@ double Share(double ms) { return 100.0 * ms / GoalMs; }
 
 int main(int argc, char** argv) {
     App::AppOptions options;
+    options.ContentDir = ZC_CONTENT_DIR;  // the project's own content, unless --content names another
     int repeat = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

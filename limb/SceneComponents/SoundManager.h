@@ -17,12 +17,7 @@ public:
     Operation::ClipList screwdriverClips;  // its first clip is the screwdriver loop
 
     SoundManager() = default;
-    SoundManager(const SoundManager& other)
-        : SoundManagerBase(other),
-          detachClips(other.detachClips),
-          screamClips(other.screamClips),
-          screwdriverClips(other.screwdriverClips),
-          _screwdriver(other._screwdriver) {}
+    SoundManager(const SoundManager& other) = default;
 
     void PlayDetach(float delay) { PlayRandom(detachClips, delay); }
     void PlayZombieScream(float delay) { PlayRandom(screamClips, delay); }
@@ -38,6 +33,7 @@ protected:
     void MuteToolLoop(bool mute) override { _screwdriver.SetMute(mute); }
 
 private:
+    // A copy takes the top pitch only (ToolLoop's copy): no source, not running.
     Operation::ToolLoop _screwdriver{ScrewdriverTopPitch};
 };
 

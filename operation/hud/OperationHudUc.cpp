@@ -9,57 +9,39 @@
 
 namespace Operation {
 
-OperationHudUc::OperationHudUc(const OperationHudUc& other)
-    : Platform::Behaviour(other),
-      soundButton(other.soundButton),
-      pauseButton(other.pauseButton),
-      pauseSprite(other.pauseSprite),
-      playSprite(other.playSprite),
-      finishScreenParent(other.finishScreenParent),
-      avatar(other.avatar),
-      stamp(other.stamp),
-      progressBar(other.progressBar),
-      moneyText(other.moneyText),
-      teethCheckMark(other.teethCheckMark),
-      handCheckMark(other.handCheckMark),
-      brainCheckMark(other.brainCheckMark),
-      parent(other.parent),
-      mainCamera(other.mainCamera),
-      cursor(other.cursor),
-      hand(other.hand),
-      circle(other.circle),
-      _touchTest(other._touchTest) {}
-
 void OperationHudUc::Awake() {
-    _time = ShowTime;
+    _hint->time = ShowTime;
+    // A scene starts running (operation/startup/EcsStartup.h): the pause button says so.
+    if (Platform::Button* pause = pauseButton.Get())
+        if (Platform::Image* image = pause->image()) image->sprite = pauseSprite;
     if (Platform::RectTransform* rect = cursor.Get())
-        _cursorAnimator =
+        _hint->cursorAnimator =
             Platform::Ref<Platform::Animator>(rect->gameObject().GetComponentInChildren<Platform::Animator>(true));
     // Invisible until the first hint; the cursor object itself stays active.
     SetPictures(false);
 }
 
 void OperationHudUc::Update() {
-    if (!_show) return;
+    if (!_hint->show) return;
     const bool touched =
         _touchTest == TouchTest::PointerDown ? Platform::Input::GetPointerDown() : Platform::Input::GetPointer();
     if (touched) {
         SetPictures(false);
-        _time = ShowTime;
+        _hint->time = ShowTime;
     }
-    _time -= Platform::Time::DeltaTime();
-    if (_time < 0.0f) SetPictures(true);
+    _hint->time -= Platform::Time::DeltaTime();
+    if (_hint->time < 0.0f) SetPictures(true);
 }
 
 void OperationHudUc::SetCursorSwipePositions(glm::vec2 startPosition, glm::vec2 endPosition) {
-    _show = true;
-    _startPoint = ToHud(startPosition);
-    _endPoint = ToHud(endPosition);
-    if (!_swipe) StartRoutine("Swipe", Swipe());
+    _hint->show = true;
+    _hint->startPoint = ToHud(startPosition);
+    _hint->endPoint = ToHud(endPosition);
+    if (!_hint->swipe) StartRoutine("Swipe", Swipe());
 }
 
 void OperationHudUc::PlaceCursor(glm::vec2 screenPoint) {
-    _show = true;
+    _hint->show = true;
     if (Platform::RectTransform* rect = cursor.Get()) rect->anchoredPosition = ToHud(screenPoint);
 }
 
@@ -101,7 +83,7 @@ void OperationHudUc::SetPictures(bool enabled) {
 }
 
 void OperationHudUc::PlayState(int state) {
-    if (Platform::Animator* animator = _cursorAnimator.Get()) animator->Play(state);
+    if (Platform::Animator* animator = _hint->cursorAnimator.Get()) animator->Play(state);
 }
 
 Platform::Routine OperationHudUc::PlayAfter() {
@@ -110,8 +92,8 @@ Platform::Routine OperationHudUc::PlayAfter() {
 }
 
 Platform::Routine OperationHudUc::Swipe() {
-    _swipe = true;
-    if (Platform::RectTransform* rect = cursor.Get()) rect->anchoredPosition = _startPoint;
+    _hint->swipe = true;
+    if (Platform::RectTransform* rect = cursor.Get()) rect->anchoredPosition = _hint->startPoint;
     float position = 0.0f;
     PlayState(SwipeState);
     co_await Platform::WaitSeconds{SwipeHoldSeconds};
@@ -120,15 +102,16 @@ Platform::Routine OperationHudUc::Swipe() {
         if (rect == nullptr) break;
         // Both points are read again each step: the caller keeps moving them.
         const glm::vec2 current = rect->anchoredPosition;
-        const bool far =
-            std::abs(current.x - _endPoint.x) > SwipeArrival && std::abs(current.y - _endPoint.y) > SwipeArrival;
+        const bool far = std::abs(current.x - _hint->endPoint.x) > SwipeArrival &&
+                         std::abs(current.y - _hint->endPoint.y) > SwipeArrival;
         if (!far) break;
         position += Platform::Time::DeltaTime();
-        rect->anchoredPosition = _startPoint + (_endPoint - _startPoint) * std::clamp(position, 0.0f, 1.0f);
+        rect->anchoredPosition =
+            _hint->startPoint + (_hint->endPoint - _hint->startPoint) * std::clamp(position, 0.0f, 1.0f);
         co_await Platform::WaitSeconds{Platform::Time::DeltaTime()};
     }
     co_await Platform::WaitSeconds{SwipeHoldSeconds};
-    _swipe = false;
+    _hint->swipe = false;
 }
 
 }  // namespace Operation

@@ -22,6 +22,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -54,8 +55,6 @@ public:
     Platform::Ref<Platform::Image> brainCheckMark;
 
     OperationHudUc() = default;
-    // Authored fields only: the copy starts with no hint shown and no routine.
-    OperationHudUc(const OperationHudUc& other);
 
     // A swipe between two screen points (pixels, origin bottom left). Asking every
     // frame only moves the end points of the swipe under way.
@@ -65,9 +64,9 @@ public:
     void Update() override;
 
     // Read-only views for tests and snapshots.
-    bool HintRequested() const { return _show; }
-    bool Swiping() const { return _swipe; }
-    float TimeToShow() const { return _time; }
+    bool HintRequested() const { return _hint->show; }
+    bool Swiping() const { return _hint->swipe; }
+    float TimeToShow() const { return _hint->time; }
     glm::vec2 CursorPosition() const;
     bool PicturesShown() const;
 
@@ -100,13 +99,18 @@ private:
     Platform::Routine PlayAfter();
     Platform::Routine Swipe();
 
-    TouchTest _touchTest = TouchTest::PointerDown;
-    Platform::Ref<Platform::Animator> _cursorAnimator;
-    float _time = ShowTime;       // seconds left until the pictures reappear; goes below zero
-    bool _show = false;           // a hint has been asked for; stays set for the scene
-    glm::vec2 _startPoint{0.0f};  // swipe start, in `parent` units
-    glm::vec2 _endPoint{0.0f};    // swipe end, in `parent` units
-    bool _swipe = false;          // a Swipe routine runs
+    // The hint cursor as it plays; a copy starts with no hint shown.
+    struct Hint {
+        Platform::Ref<Platform::Animator> cursorAnimator;
+        float time = ShowTime;       // seconds left until the pictures reappear; goes below zero
+        bool show = false;           // a hint has been asked for; stays set for the scene
+        glm::vec2 startPoint{0.0f};  // swipe start, in `parent` units
+        glm::vec2 endPoint{0.0f};    // swipe end, in `parent` units
+        bool swipe = false;          // a Swipe routine runs
+    };
+
+    TouchTest _touchTest = TouchTest::PointerDown;  // chosen by the derived HUD
+    Platform::RunState<Hint> _hint;
 };
 
 }  // namespace Operation

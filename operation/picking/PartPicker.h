@@ -9,6 +9,12 @@
 // has come far enough toward it; a release sends it to whichever anchor it belongs
 // to. While a drag goes on, every spare's collider is off, so the pointer's ray
 // reaches the surfaces behind the tray.
+//
+// A spare that is picked up is not in its socket until a drag step or its glide
+// puts it there: the pick-up clears the in-socket flag, every held frame decides
+// it again, and the release sets it to whether the spare's anchor is the socket.
+// So a tap on a seated spare (no held frame between press and release) leaves it
+// in the socket only if its anchor stayed there.
 
 #include <optional>
 
@@ -37,7 +43,8 @@ public:
 
     // One frame over all spares. `socket` is the patient's socket, null without a
     // patient (the drag step then changes nothing). `onSocket(bool)` hears every
-    // drag decision: true on snap-in, false while the spare follows the pointer.
+    // decision on the in-socket flag: each drag step's (true on snap-in, false while
+    // the spare follows the pointer) and the release's.
     template <class OnSocket>
     void Run(const Parts& parts, const Platform::Camera& camera, Platform::Transform* socket, OnSocket&& onSocket) {
         const Platform::Input& input = Platform::Input::Get();
@@ -57,7 +64,7 @@ public:
                 if (!Dragging() || part.ToParentTransform) continue;
                 if (input.PointerHeld() && socket != nullptr && Drag(part, hit.point, *socket, onSocket)) return;
             }
-            if (input.PointerUp() && Dragging() && !part.ToParentTransform) Release(parts, part);
+            if (input.PointerUp() && Dragging() && !part.ToParentTransform) Release(parts, part, socket, onSocket);
         }
     }
 
@@ -86,6 +93,7 @@ private:
             part.NewPosition = anchor->Position();
         part.StartMovePosition = hit.transform->Position();
         part.ToParentTransform = false;
+        InSocket(part) = false;
         _hitCollider = Platform::Ref<Platform::Collider>(hit.collider);
         SetColliders(parts, false);
         // The same ray again, now that the spares no longer block it: the drag's origin.
@@ -117,10 +125,14 @@ private:
         return false;
     }
 
-    void Release(const Parts& parts, Part& part) {
-        if (const Platform::Transform* anchor = part.CurrentParentTransform.Get())
-            part.NewPosition = anchor->Position();
+    template <class OnSocket>
+    void Release(const Parts& parts, Part& part, const Platform::Transform* socket, OnSocket& onSocket) {
+        const Platform::Transform* anchor = part.CurrentParentTransform.Get();
+        if (anchor != nullptr) part.NewPosition = anchor->Position();
         part.ToParentTransform = true;
+        // It glides to its anchor now: in the socket exactly when that is the socket.
+        InSocket(part) = anchor != nullptr && anchor == socket;
+        onSocket(InSocket(part));
         _hitCollider = nullptr;
         SetColliders(parts, true);
     }

@@ -25,6 +25,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 #include "platform/ui/Sprite.h"
 #include "shell/Extension/SingletonDestroy.h"
 #include "shell/SceneComponents/GameManager.h"
@@ -52,16 +53,16 @@ public:
         return SceneComponents::GameManager::Instance().mute ? muteSprite : unmuteSprite;
     }
     void SetBreathVolume(float volume) {
-        if (Platform::AudioSource* breath = _breathAudioSource.Get()) breath->SetVolume(volume);
+        if (Platform::AudioSource* breath = _sources->breath.Get()) breath->SetVolume(volume);
     }
     void PlayZombieReaction(float delay) { PlayRandom(zombieReactionClips, delay); }
     void PlayWin(float delay) { PlayRandom(winClips, delay); }
 
     void Awake() override {
         Platform::GameObject& object = this->gameObject();
-        _audioSource = Platform::Ref<Platform::AudioSource>(object.template GetComponent<Platform::AudioSource>());
+        _sources->oneShot = Platform::Ref<Platform::AudioSource>(object.template GetComponent<Platform::AudioSource>());
         Platform::AudioSource& breath = object.template AddComponent<Platform::AudioSource>();
-        _breathAudioSource = Platform::Ref<Platform::AudioSource>(breath);
+        _sources->breath = Platform::Ref<Platform::AudioSource>(breath);
         breath.SetVolume(StartBreathVolume);
         this->StartRoutine("PlayBreath", PlayBreath());
         StartToolLoop();
@@ -70,24 +71,18 @@ public:
     // Muting silences a source without stopping it, so loops keep their timing.
     void Update() override {
         const bool mute = SceneComponents::GameManager::Instance().mute;
-        if (Platform::AudioSource* source = _audioSource.Get()) source->mute = mute;
-        if (Platform::AudioSource* source = _breathAudioSource.Get()) source->mute = mute;
+        if (Platform::AudioSource* source = _sources->oneShot.Get()) source->mute = mute;
+        if (Platform::AudioSource* source = _sources->breath.Get()) source->mute = mute;
         MuteToolLoop(mute);
     }
 
-    Platform::AudioSource* OneShotSource() const { return _audioSource.Get(); }
-    Platform::AudioSource* BreathSource() const { return _breathAudioSource.Get(); }
+    Platform::AudioSource* OneShotSource() const { return _sources->oneShot.Get(); }
+    Platform::AudioSource* BreathSource() const { return _sources->breath.Get(); }
 
 protected:
     SoundManagerBase() = default;
     // Authored fields only; the copy makes its own sources when it wakes.
-    SoundManagerBase(const SoundManagerBase& other)
-        : Extension::SingletonDestroy<Derived>(other),
-          muteSprite(other.muteSprite),
-          unmuteSprite(other.unmuteSprite),
-          breathClips(other.breathClips),
-          zombieReactionClips(other.zombieReactionClips),
-          winClips(other.winClips) {}
+    SoundManagerBase(const SoundManagerBase&) = default;
 
     // One random clip of `clips` after `delay` seconds; requests never cancel each other.
     void PlayRandom(const ClipList& clips, float delay) {
@@ -103,7 +98,7 @@ protected:
 private:
     Platform::Routine PlayOneShot(SceneComponents::SoundData soundData) {
         co_await Platform::WaitSeconds{soundData.Delay};
-        if (Platform::AudioSource* source = _audioSource.Get()) source->PlayOneShot(soundData.AudioClip);
+        if (Platform::AudioSource* source = _sources->oneShot.Get()) source->PlayOneShot(soundData.AudioClip);
     }
 
     Platform::Routine PlayBreath() {
@@ -111,7 +106,7 @@ private:
         std::size_t breathIndex = 0;
         for (;;) {
             const std::shared_ptr<const Platform::AudioClip>& clip = breathClips[breathIndex];
-            if (Platform::AudioSource* breath = _breathAudioSource.Get()) breath->PlayOneShot(clip);
+            if (Platform::AudioSource* breath = _sources->breath.Get()) breath->PlayOneShot(clip);
             // A clip of no length still yields a frame, so the loop cannot spin.
             const float length = clip ? clip->length() : 0.0f;
             if (length > 0.0f) {
@@ -124,8 +119,12 @@ private:
         }
     }
 
-    Platform::Ref<Platform::AudioSource> _audioSource;        // authored, on this object: every one-shot
-    Platform::Ref<Platform::AudioSource> _breathAudioSource;  // added at start: the breathing
+    // Found and added when the service wakes; a copy makes its own.
+    struct Sources {
+        Platform::Ref<Platform::AudioSource> oneShot;  // the one authored on this object: every one-shot
+        Platform::Ref<Platform::AudioSource> breath;   // added at start: the breathing
+    };
+    Platform::RunState<Sources> _sources;
 };
 
 }  // namespace Operation

@@ -10,7 +10,7 @@ namespace Operation {
 void ToolLoop::Start(Platform::Behaviour& owner, std::shared_ptr<const Platform::AudioClip> clip,
                      std::string_view routineName) {
     Platform::AudioSource& source = owner.gameObject().AddComponent<Platform::AudioSource>();
-    _source = Platform::Ref<Platform::AudioSource>(source);
+    _state->source = Platform::Ref<Platform::AudioSource>(source);
     source.clip = std::move(clip);
     source.playOnAwake = false;
     source.loop = true;
@@ -22,10 +22,10 @@ void ToolLoop::Start(Platform::Behaviour& owner, std::shared_ptr<const Platform:
 
 Platform::Routine ToolLoop::Ramp() {
     for (;;) {
-        Platform::AudioSource* source = _source.Get();
+        Platform::AudioSource* source = _state->source.Get();
         if (source == nullptr) co_return;
         const float dt = Platform::Time::DeltaTime();
-        if (_run) {
+        if (_state->run) {
             if (source->volume() < 1.0f) source->SetVolume(source->volume() + dt * VolumeRate);
             if (source->pitch() < _topPitch) source->SetPitch(source->pitch() + dt * PitchRate);
         } else {

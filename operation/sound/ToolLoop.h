@@ -14,6 +14,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 
 namespace Operation {
 
@@ -24,7 +25,7 @@ public:
     static constexpr float PitchRate = 1.0f;   // per second
 
     explicit ToolLoop(float topPitch) : _topPitch(topPitch) {}
-    ToolLoop(const ToolLoop& other) : _topPitch(other._topPitch) {}
+    ToolLoop(const ToolLoop&) = default;  // the top pitch; a copy is silent and at rest
     ToolLoop& operator=(const ToolLoop&) = delete;
 
     // Scene start: a new source on `owner`'s object playing `clip` in a loop from
@@ -32,20 +33,24 @@ public:
     void Start(Platform::Behaviour& owner, std::shared_ptr<const Platform::AudioClip> clip,
                std::string_view routineName);
 
-    void SetRun(bool run) { _run = run; }
-    bool Run() const { return _run; }
+    void SetRun(bool run) { _state->run = run; }
+    bool Run() const { return _state->run; }
     void SetMute(bool mute) {
-        if (Platform::AudioSource* source = _source.Get()) source->mute = mute;
+        if (Platform::AudioSource* source = _state->source.Get()) source->mute = mute;
     }
-    Platform::AudioSource* Source() const { return _source.Get(); }
+    Platform::AudioSource* Source() const { return _state->source.Get(); }
     float TopPitch() const { return _topPitch; }
 
 private:
     Platform::Routine Ramp();
 
+    struct State {
+        bool run = false;  // the tool works; set by the tool's system
+        Platform::Ref<Platform::AudioSource> source;
+    };
+
     float _topPitch;
-    bool _run = false;  // the tool works; set by the tool's system
-    Platform::Ref<Platform::AudioSource> _source;
+    Platform::RunState<State> _state;
 };
 
 }  // namespace Operation

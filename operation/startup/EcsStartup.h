@@ -18,24 +18,28 @@
 #include "platform/ecs/World.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 
 namespace Operation {
 
 class EcsStartup : public Platform::Behaviour {
 public:
     EcsStartup() = default;
-    // Authored fields only; a copy has not started.
-    EcsStartup(const EcsStartup& other) : Platform::Behaviour(other) {}
+    EcsStartup(const EcsStartup&) = default;  // authored fields only; a copy has not started
     ~EcsStartup() override;
 
+    // Every scene starts running: a pause left on when the last scene was left
+    // (its buttons work while paused) must not freeze this one. A startup that
+    // overrides Awake calls this one.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
     // The pipeline in registration order: empty before the start and after teardown.
-    const std::vector<Platform::Ecs::System*>& Pipeline() const { return _pipeline; }
-    Platform::Ecs::World* world() const { return _world.get(); }
-    Platform::Ecs::Systems* systems() const { return _systems.get(); }
+    const std::vector<Platform::Ecs::System*>& Pipeline() const { return _run->pipeline; }
+    Platform::Ecs::World* world() const { return _run->world.get(); }
+    Platform::Ecs::Systems* systems() const { return _run->systems.get(); }
 
 protected:
     // Scene-start steps, in the order they run.
@@ -48,8 +52,8 @@ protected:
 
     template <class T>
     T& AddSystem() {
-        T& system = _systems->Add<T>();
-        _pipeline.push_back(&system);
+        T& system = _run->systems->Add<T>();
+        _run->pipeline.push_back(&system);
         return system;
     }
 
@@ -67,10 +71,14 @@ protected:
 private:
     void Teardown();
 
-    // The world outlives the group: systems keep filters into it.
-    std::unique_ptr<Platform::Ecs::World> _world;
-    std::unique_ptr<Platform::Ecs::Systems> _systems;
-    std::vector<Platform::Ecs::System*> _pipeline;
+    // What the scene start builds; a copy has not started.
+    struct Run {
+        // The world outlives the group: systems keep filters into it.
+        std::unique_ptr<Platform::Ecs::World> world;
+        std::unique_ptr<Platform::Ecs::Systems> systems;
+        std::vector<Platform::Ecs::System*> pipeline;
+    };
+    Platform::RunState<Run> _run;
 };
 
 }  // namespace Operation

@@ -11,7 +11,7 @@ AnimationModule::AnimationModule() { _animators.reserve(256); }
 
 AnimationModule::~AnimationModule() {
     // Animators that outlive the module must not call back into it.
-    for (Animator* animator : _animators) animator->_module = nullptr;
+    for (Animator* animator : _animators) animator->_run->module = nullptr;
 }
 
 void AnimationModule::LateFrame(float deltaTime) {
@@ -22,16 +22,16 @@ void AnimationModule::LateFrame(float deltaTime) {
 }
 
 void AnimationModule::Register(Animator& animator) {
-    if (animator._module == this) return;
-    if (animator._module) animator._module->Unregister(animator);
+    if (animator._run->module == this) return;
+    if (animator._run->module) animator._run->module->Unregister(animator);
     _animators.push_back(&animator);
-    animator._module = this;
+    animator._run->module = this;
 }
 
 void AnimationModule::Unregister(Animator& animator) {
-    if (animator._module != this) return;
+    if (animator._run->module != this) return;
     std::erase(_animators, &animator);
-    animator._module = nullptr;
+    animator._run->module = nullptr;
 }
 
 }  // namespace Platform

@@ -12,9 +12,9 @@
 namespace Platform {
 namespace {
 
-using AnimationDetail::CompiledController;
-using AnimationDetail::CompiledState;
-using AnimationDetail::CompiledTransition;
+using detail::CompiledController;
+using detail::CompiledState;
+using detail::CompiledTransition;
 
 // Event names are built here, never in a fresh string: parameters are set
 // every frame by some systems, and the log must not cost an allocation.
@@ -25,16 +25,6 @@ std::string& Scratch() {
         return s;
     }();
     return scratch;
-}
-
-const char* TypeWord(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-    }
-    return "?";
 }
 
 std::string Named(std::string_view name, int id) {
@@ -48,14 +38,8 @@ const std::string& NoName() {
 
 }  // namespace
 
-Animator::Animator(const Animator& other)
-    : Cloneable<Animator, Behaviour>(other),
-      controller(other.controller),
-      speed(other.speed),
-      unscaledTime(other.unscaledTime) {}
-
 Animator::~Animator() {
-    if (_module) _module->Unregister(*this);
+    if (_run->module) _run->module->Unregister(*this);
 }
 
 void Animator::OnEnterPlay() {
@@ -68,7 +52,7 @@ void Animator::OnEnterPlay() {
 }
 
 void Animator::OnExitPlay() {
-    if (_module) _module->Unregister(*this);
+    if (_run->module) _run->module->Unregister(*this);
     Behaviour::OnExitPlay();
 }
 
@@ -77,73 +61,73 @@ const std::string& Animator::ObjectName() const { return HasGameObject() ? gameO
 // --- binding ---------------------------------------------------------------
 
 bool Animator::EnsureBound() const {
-    if (controller != _bound || (_bound && _bound->Revision() != _boundRevision)) Bind();
-    return _usable;
+    if (controller != _run->bound || (_run->bound && _run->bound->Revision() != _run->boundRevision)) Bind();
+    return _run->usable;
 }
 
 void Animator::Bind() const {
-    _bound = controller;
-    _boundRevision = _bound ? _bound->Revision() : 0;
-    _usable = _bound && _bound->IsCompiled();
-    _values.clear();
-    _layers.clear();
-    _bindings.clear();
-    _missingWarned.clear();
-    _warned.clear();
-    if (!_bound) return;
-    if (!_usable) {
-        Log::Error("Animator on \"" + ObjectName() + "\": controller \"" + _bound->name +
+    _run->bound = controller;
+    _run->boundRevision = _run->bound ? _run->bound->Revision() : 0;
+    _run->usable = _run->bound && _run->bound->IsCompiled();
+    _run->values.clear();
+    _run->layers.clear();
+    _run->bindings.clear();
+    _run->missingWarned.clear();
+    _run->warned.clear();
+    if (!_run->bound) return;
+    if (!_run->usable) {
+        Log::Error("Animator on \"" + ObjectName() + "\": controller \"" + _run->bound->name +
                    "\" is not compiled (or failed to compile); it does nothing");
         return;
     }
-    const CompiledController& data = _bound->Compiled();
-    _values.resize(data.parameters.size());
+    const CompiledController& data = _run->bound->Compiled();
+    _run->values.resize(data.parameters.size());
     for (std::size_t i = 0; i < data.parameters.size(); ++i) {
         const auto& parameter = data.parameters[i];
-        _values[i].Flag = parameter.type == AnimatorParameterType::Bool && parameter.defaultValue != 0.0f;
-        _values[i].Float = parameter.defaultValue;
-        _values[i].Int = static_cast<int>(parameter.defaultValue);
+        _run->values[i].Flag = parameter.type == AnimatorParameterType::Bool && parameter.defaultValue != 0.0f;
+        _run->values[i].Float = parameter.defaultValue;
+        _run->values[i].Int = static_cast<int>(parameter.defaultValue);
     }
-    _bindings.resize(static_cast<std::size_t>(data.bindingCount));
-    _missingWarned.assign(static_cast<std::size_t>(data.bindingCount), 0);
-    _layers.resize(data.layers.size());
-    for (std::size_t l = 0; l < data.layers.size(); ++l) EnterState(_layers[l], data.layers[l].defaultState, 0.0);
+    _run->bindings.resize(static_cast<std::size_t>(data.bindingCount));
+    _run->missingWarned.assign(static_cast<std::size_t>(data.bindingCount), 0);
+    _run->layers.resize(data.layers.size());
+    for (std::size_t l = 0; l < data.layers.size(); ++l) EnterState(_run->layers[l], data.layers[l].defaultState, 0.0);
 }
 
 bool Animator::FirstWarning(Warning kind, int id) const {
     const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(kind)} << 32) | static_cast<std::uint32_t>(id);
-    if (std::find(_warned.begin(), _warned.end(), key) != _warned.end()) return false;
-    _warned.push_back(key);
+    if (std::find(_run->warned.begin(), _run->warned.end(), key) != _run->warned.end()) return false;
+    _run->warned.push_back(key);
     return true;
 }
 
 int Animator::ParameterIndex(int id, std::string_view name, AnimatorParameterType type) const {
     if (!EnsureBound()) {
-        if (!_bound && FirstWarning(Warning::NoController, 0))
+        if (!_run->bound && FirstWarning(Warning::NoController, 0))
             Log::Warning("Animator on \"" + ObjectName() + "\" has no controller; parameter " + Named(name, id) +
                          " ignored");
         return -1;
     }
-    const int index = _bound->FindParameter(id);
+    const int index = _run->bound->FindParameter(id);
     if (index < 0) {
         if (FirstWarning(Warning::UnknownParameter, id))
-            Log::Warning("Animator on \"" + ObjectName() + "\": controller \"" + _bound->name + "\" has no parameter " +
-                         Named(name, id));
+            Log::Warning("Animator on \"" + ObjectName() + "\": controller \"" + _run->bound->name +
+                         "\" has no parameter " + Named(name, id));
         return -1;
     }
-    const auto& parameter = _bound->Compiled().parameters[static_cast<std::size_t>(index)];
+    const auto& parameter = _run->bound->Compiled().parameters[static_cast<std::size_t>(index)];
     if (parameter.type != type) {
         if (FirstWarning(Warning::WrongType, id))
             Log::Warning("Animator on \"" + ObjectName() + "\": parameter \"" + parameter.name + "\" is a " +
-                         TypeWord(parameter.type) + ", not a " + TypeWord(type));
+                         AnimatorParameterTypeWord(parameter.type) + ", not a " + AnimatorParameterTypeWord(type));
         return -1;
     }
     return index;
 }
 
 const Animator::LayerState* Animator::Layer(int layer) const {
-    if (!EnsureBound() || layer < 0 || static_cast<std::size_t>(layer) >= _layers.size()) return nullptr;
-    return &_layers[static_cast<std::size_t>(layer)];
+    if (!EnsureBound() || layer < 0 || static_cast<std::size_t>(layer) >= _run->layers.size()) return nullptr;
+    return &_run->layers[static_cast<std::size_t>(layer)];
 }
 
 // --- parameters -----------------------------------------------------------
@@ -151,64 +135,65 @@ const Animator::LayerState* Animator::Layer(int layer) const {
 void Animator::SetBoolById(int id, std::string_view name, bool value) {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Bool);
     if (index < 0) return;
-    ParameterValue& slot = _values[static_cast<std::size_t>(index)];
+    ParameterValue& slot = _run->values[static_cast<std::size_t>(index)];
     if (slot.Flag == value) return;
     slot.Flag = value;
-    Record(_bound->Compiled().parameters[static_cast<std::size_t>(index)].name, value ? "=true" : "=false",
+    Record(_run->bound->Compiled().parameters[static_cast<std::size_t>(index)].name, value ? "=true" : "=false",
            value ? 1.0 : 0.0);
 }
 
 bool Animator::GetBoolById(int id, std::string_view name) const {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Bool);
-    return index >= 0 && _values[static_cast<std::size_t>(index)].Flag;
+    return index >= 0 && _run->values[static_cast<std::size_t>(index)].Flag;
 }
 
 void Animator::SetTriggerById(int id, std::string_view name, bool set) {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Trigger);
     if (index < 0) return;
-    ParameterValue& slot = _values[static_cast<std::size_t>(index)];
+    ParameterValue& slot = _run->values[static_cast<std::size_t>(index)];
     if (slot.Flag == set) return;
     slot.Flag = set;
-    Record(_bound->Compiled().parameters[static_cast<std::size_t>(index)].name, set ? "!" : "=reset", set ? 1.0 : 0.0);
+    Record(_run->bound->Compiled().parameters[static_cast<std::size_t>(index)].name, set ? "!" : "=reset",
+           set ? 1.0 : 0.0);
 }
 
 bool Animator::IsTriggerSetById(int id, std::string_view name) const {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Trigger);
-    return index >= 0 && _values[static_cast<std::size_t>(index)].Flag;
+    return index >= 0 && _run->values[static_cast<std::size_t>(index)].Flag;
 }
 
 void Animator::SetFloatById(int id, std::string_view name, float value) {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Float);
     if (index < 0) return;
-    ParameterValue& slot = _values[static_cast<std::size_t>(index)];
+    ParameterValue& slot = _run->values[static_cast<std::size_t>(index)];
     if (slot.Float == value) return;
     slot.Float = value;
     char text[32] = "=";
     const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
-    Record(_bound->Compiled().parameters[static_cast<std::size_t>(index)].name,
+    Record(_run->bound->Compiled().parameters[static_cast<std::size_t>(index)].name,
            std::string_view(text, static_cast<std::size_t>(end - text)), value);
 }
 
 float Animator::GetFloatById(int id, std::string_view name) const {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Float);
-    return index >= 0 ? _values[static_cast<std::size_t>(index)].Float : 0.0f;
+    return index >= 0 ? _run->values[static_cast<std::size_t>(index)].Float : 0.0f;
 }
 
 void Animator::SetIntById(int id, std::string_view name, int value) {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Int);
     if (index < 0) return;
-    ParameterValue& slot = _values[static_cast<std::size_t>(index)];
+    ParameterValue& slot = _run->values[static_cast<std::size_t>(index)];
     if (slot.Int == value) return;
     slot.Int = value;
     char text[16] = "=";
     const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
-    Record(_bound->Compiled().parameters[static_cast<std::size_t>(index)].name,
+    Record(_run->bound->Compiled().parameters[static_cast<std::size_t>(index)].name,
            std::string_view(text, static_cast<std::size_t>(end - text)), value);
 }
 
 int Animator::GetIntById(int id, std::string_view name) const {
     const int index = ParameterIndex(id, name, AnimatorParameterType::Int);
-    return index >= 0 ? _values[static_cast<std::size_t>(index)].Int : 0;
+    return index >= 0 ? _run->values[static_cast<std::size_t>(index)].Int : 0;
 }
 
 void Animator::Record(std::string_view subject, std::string_view suffix, double value) const {
@@ -225,26 +210,27 @@ void Animator::Record(std::string_view subject, std::string_view suffix, double 
 
 void Animator::PlayById(int id, std::string_view name, int layer, float normalizedTime) {
     if (!EnsureBound()) {
-        if (!_bound && FirstWarning(Warning::NoController, 0))
+        if (!_run->bound && FirstWarning(Warning::NoController, 0))
             Log::Warning("Animator on \"" + ObjectName() + "\" has no controller; Play of state " + Named(name, id) +
                          " ignored");
         return;
     }
-    if (layer < -1 || layer >= static_cast<int>(_layers.size())) {
+    if (layer < -1 || layer >= static_cast<int>(_run->layers.size())) {
         if (FirstWarning(Warning::BadLayer, layer))
-            Log::Warning("Animator on \"" + ObjectName() + "\": controller \"" + _bound->name + "\" has no layer " +
-                         std::to_string(layer));
+            Log::Warning("Animator on \"" + ObjectName() + "\": controller \"" + _run->bound->name +
+                         "\" has no layer " + std::to_string(layer));
         return;
     }
-    const int state = _bound->FindState(id, layer);
+    const int state = _run->bound->FindState(id, layer);
     if (state < 0) {
         if (FirstWarning(Warning::UnknownState, id))
-            Log::Warning("Animator on \"" + ObjectName() + "\": controller \"" + _bound->name + "\" has no state " +
-                         Named(name, id) + (layer >= 0 ? " in layer " + std::to_string(layer) : std::string()));
+            Log::Warning("Animator on \"" + ObjectName() + "\": controller \"" + _run->bound->name +
+                         "\" has no state " + Named(name, id) +
+                         (layer >= 0 ? " in layer " + std::to_string(layer) : std::string()));
         return;
     }
-    const CompiledState& target = _bound->Compiled().states[static_cast<std::size_t>(state)];
-    LayerState& current = _layers[static_cast<std::size_t>(target.layer)];
+    const CompiledState& target = _run->bound->Compiled().states[static_cast<std::size_t>(state)];
+    LayerState& current = _run->layers[static_cast<std::size_t>(target.layer)];
     // NaN counts as "continue" too: it cannot name a place in the clip.
     const bool keep = !(normalizedTime >= -std::numeric_limits<float>::max());
     if (keep && current.State == state) return;
@@ -270,19 +256,19 @@ void Animator::EnterState(LayerState& layer, int state, double time) const {
 
 bool Animator::IsInState(int stateId, int layer) const {
     const LayerState* current = Layer(layer);
-    return current && _bound->Compiled().states[static_cast<std::size_t>(current->State)].hash == stateId;
+    return current && _run->bound->Compiled().states[static_cast<std::size_t>(current->State)].hash == stateId;
 }
 
 const std::string& Animator::CurrentStateName(int layer) const {
     const LayerState* current = Layer(layer);
-    return current ? _bound->Compiled().states[static_cast<std::size_t>(current->State)].name : NoName();
+    return current ? _run->bound->Compiled().states[static_cast<std::size_t>(current->State)].name : NoName();
 }
 
 float Animator::NormalizedTime(int layer) const {
     const LayerState* current = Layer(layer);
     if (!current) return 0.0f;
     return static_cast<float>(current->Time /
-                              _bound->Compiled().states[static_cast<std::size_t>(current->State)].length);
+                              _run->bound->Compiled().states[static_cast<std::size_t>(current->State)].length);
 }
 
 bool Animator::IsInTransition(int layer) const {
@@ -290,21 +276,21 @@ bool Animator::IsInTransition(int layer) const {
     return current && current->Previous >= 0;
 }
 
-int Animator::LayerCount() const { return EnsureBound() ? static_cast<int>(_layers.size()) : 0; }
+int Animator::LayerCount() const { return EnsureBound() ? static_cast<int>(_run->layers.size()) : 0; }
 
 // --- evaluation -----------------------------------------------------------
 
 void Animator::Resolve(int state) {
-    const CompiledState& s = _bound->Compiled().states[static_cast<std::size_t>(state)];
+    const CompiledState& s = _run->bound->Compiled().states[static_cast<std::size_t>(state)];
     if (!s.clip) return;
     Transform& root = transform();
     for (std::size_t i = 0; i < s.clip->curves.size(); ++i) {
         const std::string& path = s.clip->curves[i].path;
         const std::size_t slot = static_cast<std::size_t>(s.firstBinding) + i;
         Transform* target = path.empty() ? &root : root.Find(path);
-        _bindings[slot] = Ref<Transform>(target);
-        if (!target && !_missingWarned[slot]) {
-            _missingWarned[slot] = 1;
+        _run->bindings[slot] = Ref<Transform>(target);
+        if (!target && !_run->missingWarned[slot]) {
+            _run->missingWarned[slot] = 1;
             Log::Warning("Animator on \"" + ObjectName() + "\": clip \"" + s.clip->name + "\" of state \"" + s.name +
                          "\" animates \"" + path + "\", which is not below this object");
         }
@@ -312,14 +298,14 @@ void Animator::Resolve(int state) {
 }
 
 bool Animator::TransitionReady(const CompiledTransition& transition, const LayerState& layer) const {
-    const CompiledController& data = _bound->Compiled();
+    const CompiledController& data = _run->bound->Compiled();
     if (transition.hasExitTime) {
         const double normalized = layer.Time / data.states[static_cast<std::size_t>(layer.State)].length;
         if (normalized < static_cast<double>(transition.exitTime)) return false;
     }
     for (int c = 0; c < transition.conditionCount; ++c) {
         const auto& condition = data.conditions[static_cast<std::size_t>(transition.firstCondition + c)];
-        const ParameterValue& value = _values[static_cast<std::size_t>(condition.parameter)];
+        const ParameterValue& value = _run->values[static_cast<std::size_t>(condition.parameter)];
         const bool isFloat =
             data.parameters[static_cast<std::size_t>(condition.parameter)].type == AnimatorParameterType::Float;
         const float number = isFloat ? value.Float : static_cast<float>(value.Int);
@@ -338,11 +324,11 @@ bool Animator::TransitionReady(const CompiledTransition& transition, const Layer
 }
 
 void Animator::Fire(LayerState& layer, const CompiledTransition& transition) {
-    const CompiledController& data = _bound->Compiled();
+    const CompiledController& data = _run->bound->Compiled();
     for (int c = 0; c < transition.conditionCount; ++c) {
         const auto& condition = data.conditions[static_cast<std::size_t>(transition.firstCondition + c)];
         if (data.parameters[static_cast<std::size_t>(condition.parameter)].type == AnimatorParameterType::Trigger)
-            _values[static_cast<std::size_t>(condition.parameter)].Flag = false;
+            _run->values[static_cast<std::size_t>(condition.parameter)].Flag = false;
     }
     const CompiledState& target = data.states[static_cast<std::size_t>(transition.to)];
     const int from = layer.State;
@@ -362,7 +348,7 @@ void Animator::Fire(LayerState& layer, const CompiledTransition& transition) {
 }
 
 void Animator::CheckTransitions(LayerState& layer) {
-    const CompiledController& data = _bound->Compiled();
+    const CompiledController& data = _run->bound->Compiled();
     const auto& info = data.layers[static_cast<std::size_t>(data.states[static_cast<std::size_t>(layer.State)].layer)];
     for (int i = 0; i < info.anyTransitionCount; ++i) {
         const CompiledTransition& t = data.transitions[static_cast<std::size_t>(info.firstAnyTransition + i)];
@@ -383,7 +369,7 @@ void Animator::CheckTransitions(LayerState& layer) {
 }
 
 void Animator::ApplyState(int state, double time, float weight) {
-    const CompiledState& s = _bound->Compiled().states[static_cast<std::size_t>(state)];
+    const CompiledState& s = _run->bound->Compiled().states[static_cast<std::size_t>(state)];
     if (!s.clip) return;
     const AnimationClip& clip = *s.clip;
     // Wrapped in double first: a loop that has run for hours keeps its precision.
@@ -393,7 +379,7 @@ void Animator::ApplyState(int state, double time, float weight) {
     }
     const float clipTime = clip.ClipTime(static_cast<float>(time), s.loop);
     for (std::size_t i = 0; i < clip.curves.size(); ++i) {
-        Transform* target = _bindings[static_cast<std::size_t>(s.firstBinding) + i].Get();
+        Transform* target = _run->bindings[static_cast<std::size_t>(s.firstBinding) + i].Get();
         if (!target) continue;
         const TransformSample sample = clip.Sample(i, clipTime);
         if (weight >= 1.0f) {
@@ -413,9 +399,9 @@ void Animator::ApplyState(int state, double time, float weight) {
 
 void Animator::Evaluate(float deltaTime) {
     if (!EnsureBound() || !HasGameObject()) return;
-    const CompiledController& data = _bound->Compiled();
+    const CompiledController& data = _run->bound->Compiled();
     const double step = static_cast<double>(deltaTime) * static_cast<double>(speed);
-    for (LayerState& layer : _layers) {
+    for (LayerState& layer : _run->layers) {
         if (layer.ResolvePending) {
             layer.ResolvePending = false;
             Resolve(layer.State);

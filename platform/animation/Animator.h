@@ -37,6 +37,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 #include "platform/scene/Transform.h"
 
 namespace Platform {
@@ -54,7 +55,7 @@ public:
     bool unscaledTime = false;                             // animate in unscaled time, also while the game is paused
 
     Animator() = default;
-    Animator(const Animator& other);  // authored fields only; the copy starts from the defaults
+    Animator(const Animator&) = default;  // authored fields only; the copy starts from the defaults
     ~Animator() override;
 
     std::string TypeName() const override { return "Animator"; }
@@ -147,26 +148,29 @@ private:
 
     void EnterState(LayerState& layer, int state, double time) const;
     void Resolve(int state);
-    bool TransitionReady(const AnimationDetail::CompiledTransition& transition, const LayerState& layer) const;
-    void Fire(LayerState& layer, const AnimationDetail::CompiledTransition& transition);
+    bool TransitionReady(const detail::CompiledTransition& transition, const LayerState& layer) const;
+    void Fire(LayerState& layer, const detail::CompiledTransition& transition);
     void CheckTransitions(LayerState& layer);
     void ApplyState(int state, double time, float weight);
     void Record(std::string_view subject, std::string_view suffix, double value) const;
     const std::string& ObjectName() const;
 
-    AnimationModule* _module = nullptr;  // set while registered
-
     // Run-time state, bound lazily to `controller` on first use (so a query
     // right after assigning a controller already sees its defaults). Mutable
-    // because binding is a cache of `controller`, done from queries too.
-    mutable std::shared_ptr<const AnimatorController> _bound;
-    mutable int _boundRevision = 0;
-    mutable bool _usable = false;
-    mutable std::vector<ParameterValue> _values;
-    mutable std::vector<LayerState> _layers;
-    mutable std::vector<Ref<Transform>> _bindings;  // per curve of each state's clip
-    mutable std::vector<char> _missingWarned;       // per binding: its path was reported missing
-    mutable std::vector<std::uint64_t> _warned;     // (kind << 32 | id) already warned about
+    // because binding is a cache of `controller`, done from queries too. A copy
+    // starts unbound, from the controller's defaults.
+    struct Run {
+        AnimationModule* module = nullptr;  // set while registered
+        std::shared_ptr<const AnimatorController> bound;
+        int boundRevision = 0;
+        bool usable = false;
+        std::vector<ParameterValue> values;
+        std::vector<LayerState> layers;
+        std::vector<Ref<Transform>> bindings;  // per curve of each state's clip
+        std::vector<char> missingWarned;       // per binding: its path was reported missing
+        std::vector<std::uint64_t> warned;     // (kind << 32 | id) already warned about
+    };
+    mutable RunState<Run> _run;
 };
 
 }  // namespace Platform

@@ -38,6 +38,9 @@ constexpr int AnimatorNameHash(std::string_view name) {
 
 enum class AnimatorParameterType { Bool, Trigger, Float, Int };
 
+// "bool", "trigger", "float", "int": the type as messages name it.
+const char* AnimatorParameterTypeWord(AnimatorParameterType type);
+
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Bool;
@@ -99,7 +102,7 @@ struct AnimatorLayer {
 
 // The indexed form an animator runs on. Indices are into the vectors of
 // CompiledController; states are numbered across all layers.
-namespace AnimationDetail {
+namespace detail {
 
 struct CompiledParameter {
     std::string name;
@@ -156,7 +159,7 @@ struct CompiledController {
     int bindingCount = 0;  // one per curve of each state's clip
 };
 
-}  // namespace AnimationDetail
+}  // namespace detail
 
 class AnimatorController {
 public:
@@ -193,14 +196,14 @@ public:
     bool IsCompiled() const { return _compiled; }
     // Bumped by every Compile, so animators notice a recompiled controller.
     int Revision() const { return _revision; }
-    const AnimationDetail::CompiledController& Compiled() const { return _data; }
+    const detail::CompiledController& Compiled() const { return _data; }
 
     // Index of the parameter / the state (across layers; -1 = in any layer) with this id, or -1.
     int FindParameter(int hash) const;
     int FindState(int hash, int layer = -1) const;
 
 private:
-    AnimationDetail::CompiledController _data;
+    detail::CompiledController _data;
     bool _compiled = false;
     int _revision = 0;
 };

@@ -56,9 +56,9 @@ int AudioModule::StartVoice(AudioSource& source, const std::shared_ptr<const Aud
     voice.PreviousGain = voice.Gain;
     if (slot >= _used) _used = slot + 1;
     ++_activeCount;
-    if (oneShot) ++source._oneShots;
-    else source._mainVoice = slot;
-    source._module = this;
+    if (oneShot) ++source._playback->oneShots;
+    else source._playback->mainVoice = slot;
+    source._playback->module = this;
     return slot;
 }
 
@@ -82,9 +82,9 @@ void AudioModule::Release(int slot, bool finished) {
     Owner& owner = _owners[static_cast<std::size_t>(slot)];
     if (owner.Started) _backend->VoiceEnded(voice, finished);
     AudioSource& source = *owner.Source;
-    if (voice.OneShot) --source._oneShots;
-    else source._mainVoice = -1;
-    if (source._mainVoice < 0 && source._oneShots == 0) source._module = nullptr;
+    if (voice.OneShot) --source._playback->oneShots;
+    else source._playback->mainVoice = -1;
+    if (source._playback->mainVoice < 0 && source._playback->oneShots == 0) source._playback->module = nullptr;
     voice.Active = false;
     voice.Clip.reset();
     owner = Owner{};
@@ -97,7 +97,7 @@ void AudioModule::Refresh(AudioVoice& voice, const Owner& owner) const {
     voice.Pitch = source._pitch;
     voice.Gain = source.mute ? 0.0f : source._volume * (voice.OneShot ? owner.Scale : 1.0f);
     voice.Loop = !voice.OneShot && source.loop;
-    voice.Paused = !voice.OneShot && source._paused;
+    voice.Paused = !voice.OneShot && source._playback->paused;
     voice.Step = static_cast<double>(voice.Pitch) * voice.Clip->sampleRate() / _sampleRate;
 }
 

@@ -8,48 +8,39 @@
 
 namespace Platform {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Cloneable(other),
-      clip(other.clip),
-      loop(other.loop),
-      playOnAwake(other.playOnAwake),
-      mute(other.mute),
-      _volume(other._volume),
-      _pitch(other._pitch) {}
-
 AudioSource::~AudioSource() {
-    if (_module) _module->StopVoicesOf(*this);
+    if (_playback->module) _playback->module->StopVoicesOf(*this);
 }
 
 void AudioSource::SetVolume(float volume) { _volume = std::clamp(volume, 0.0f, 1.0f); }
 void AudioSource::SetPitch(float pitch) { _pitch = std::clamp(pitch, MinPitch, MaxPitch); }
 
 AudioModule* AudioSource::Module() {
-    if (_module) return _module;
+    if (_playback->module) return _playback->module;
     return Runtime::Exists() ? Runtime::Current().FindModule<AudioModule>() : nullptr;
 }
 
 void AudioSource::Play() {
     if (!clip || !IsActiveAndEnabled()) return;
-    _played = true;
-    _paused = false;
+    _playback->played = true;
+    _playback->paused = false;
     EventLog::Instance().Record("sound", clip->name(), _volume);
     AudioModule* module = Module();
     if (!module) return;
-    if (_mainVoice >= 0) module->RestartVoice(_mainVoice, clip);
+    if (_playback->mainVoice >= 0) module->RestartVoice(_playback->mainVoice, clip);
     else module->StartVoice(*this, clip, 1.0f, false);
 }
 
 void AudioSource::Stop() {
-    _paused = false;
-    if (_module) _module->StopVoicesOf(*this);
+    _playback->paused = false;
+    if (_playback->module) _playback->module->StopVoicesOf(*this);
 }
 
 void AudioSource::Pause() {
-    if (_mainVoice >= 0) _paused = true;
+    if (_playback->mainVoice >= 0) _playback->paused = true;
 }
 
-void AudioSource::UnPause() { _paused = false; }
+void AudioSource::UnPause() { _playback->paused = false; }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShotClip, float volumeScale) {
     if (!oneShotClip || !IsActiveAndEnabled()) return;
@@ -58,25 +49,27 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShotCli
     if (AudioModule* module = Module()) module->StartVoice(*this, oneShotClip, scale, true);
 }
 
-bool AudioSource::isPlaying() const { return (_mainVoice >= 0 && !_paused) || _oneShots > 0; }
+bool AudioSource::isPlaying() const {
+    return (_playback->mainVoice >= 0 && !_playback->paused) || _playback->oneShots > 0;
+}
 
 float AudioSource::time() const {
-    if (_mainVoice < 0) return 0.0f;
-    const AudioVoice& voice = _module->_voices[static_cast<std::size_t>(_mainVoice)];
+    if (_playback->mainVoice < 0) return 0.0f;
+    const AudioVoice& voice = _playback->module->_voices[static_cast<std::size_t>(_playback->mainVoice)];
     return static_cast<float>(voice.Position / voice.Clip->sampleRate());
 }
 
 void AudioSource::SetTime(float seconds) {
-    if (_mainVoice < 0) return;
-    AudioVoice& voice = _module->_voices[static_cast<std::size_t>(_mainVoice)];
+    if (_playback->mainVoice < 0) return;
+    AudioVoice& voice = _playback->module->_voices[static_cast<std::size_t>(_playback->mainVoice)];
     const double frames = static_cast<double>(voice.Clip->frames());
     voice.Position = std::clamp(static_cast<double>(seconds) * voice.Clip->sampleRate(), 0.0, frames);
     // The backend hears of the jump as a start from the new position.
-    _module->_owners[static_cast<std::size_t>(_mainVoice)].Pending = true;
+    _playback->module->_owners[static_cast<std::size_t>(_playback->mainVoice)].Pending = true;
 }
 
 void AudioSource::Start() {
-    if (playOnAwake && !_played) Play();
+    if (playOnAwake && !_playback->played) Play();
 }
 
 void AudioSource::OnEnable() {
@@ -91,10 +84,10 @@ void AudioSource::OnExitPlay() {
 }
 
 void AudioSource::ForgetVoices() {
-    _module = nullptr;
-    _mainVoice = -1;
-    _oneShots = 0;
-    _paused = false;
+    _playback->module = nullptr;
+    _playback->mainVoice = -1;
+    _playback->oneShots = 0;
+    _playback->paused = false;
 }
 
 }  // namespace Platform

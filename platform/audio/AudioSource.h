@@ -16,6 +16,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
@@ -32,7 +33,7 @@ public:
     bool mute = false;                      // silent but running: positions keep advancing
 
     AudioSource() = default;
-    AudioSource(const AudioSource& other);  // authored settings only; the copy is silent
+    AudioSource(const AudioSource&) = default;  // authored settings only; the copy is silent
     ~AudioSource() override;
 
     float volume() const { return _volume; }
@@ -54,13 +55,13 @@ public:
 
     // The main voice sounds (and is not paused), or any one-shot still does.
     bool isPlaying() const;
-    bool isPaused() const { return _paused && _mainVoice >= 0; }
+    bool isPaused() const { return _playback->paused && _playback->mainVoice >= 0; }
     // Main voice position in seconds of its clip (0 when it does not play).
     float time() const;
     // Moves the main voice's read head (while it plays or is paused).
     void SetTime(float seconds);
     // One-shot voices of this source still sounding.
-    int OneShotCount() const { return _oneShots; }
+    int OneShotCount() const { return _playback->oneShots; }
 
     void Start() override;
     void OnEnable() override;
@@ -72,11 +73,16 @@ private:
     AudioModule* Module();
     void ForgetVoices();  // called by the module when it goes away
 
-    AudioModule* _module = nullptr;  // set while this source has voices in it
-    int _mainVoice = -1;             // pool slot of the main voice, -1 when none
-    int _oneShots = 0;
-    bool _paused = false;
-    bool _played = false;  // Play ran before Start, so playOnAwake must not restart it
+    // What this source is playing.
+    struct Playback {
+        AudioModule* module = nullptr;  // set while this source has voices in it
+        int mainVoice = -1;             // pool slot of the main voice, -1 when none
+        int oneShots = 0;
+        bool paused = false;
+        bool played = false;  // Play ran before Start, so playOnAwake must not restart it
+    };
+
+    RunState<Playback> _playback;
     float _volume = 1.0f;
     float _pitch = 1.0f;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/scene/Object.h"
+#include "platform/scene/ObjectId.h"
 
 namespace Platform {
 

@@ -131,13 +131,16 @@ void ContentLibrary::Clear() {
     _data->registry = registry;
 }
 
-bool ContentLibrary::Load(const std::filesystem::path& root) { return Load(ContentFiles::FromDirectory(root)); }
+bool ContentLibrary::Load(const std::filesystem::path& root, LoadRules rules) {
+    return Load(ContentFiles::FromDirectory(root), rules);
+}
 
-bool ContentLibrary::Load(const ContentFiles& files) {
+bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
     if (!Runtime::Exists()) throw std::logic_error("ContentLibrary::Load needs a Runtime");
     const auto started = std::chrono::steady_clock::now();
     Clear();
     LibraryData& data = *_data;
+    data.lenient = rules == LoadRules::Lenient;
     const TypeRegistry& registry = *data.registry;
     for (const std::string& message : files.ReadFaults()) data.faults.AddMessage(message);
 

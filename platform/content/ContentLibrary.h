@@ -35,6 +35,13 @@ namespace detail {
 struct LibraryData;
 }
 
+// How strictly a load holds the content to the registered rules.
+enum class LoadRules {
+    All,      // what the game loads with: required fields, limits and checks
+    Lenient,  // for tools that make values up: required fields may be missing, and no limit
+              // or Check runs; reading, references and AfterRead hooks are as always
+};
+
 struct BuildEntry {
     int index = 0;      // build index
     std::string name;   // scene name ("Teeth")
@@ -50,8 +57,8 @@ public:
 
     // Loads and checks everything; false when anything is wrong, with every
     // fault in Faults(). Needs a Runtime. A second Load replaces the first.
-    bool Load(const std::filesystem::path& root);
-    bool Load(const ContentFiles& files);
+    bool Load(const std::filesystem::path& root, LoadRules rules = LoadRules::All);
+    bool Load(const ContentFiles& files, LoadRules rules = LoadRules::All);
     // "<file>:<json pointer>: <rule>", or "<file>: <rule>" for a whole file and
     // "<file>:<line>:<column>: malformed JSON: ..." for syntax errors.
     const std::vector<std::string>& Faults() const;

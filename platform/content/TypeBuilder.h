@@ -271,6 +271,10 @@ public:
         field.read = [member](void* object, const Node& node, ReadContext& context) {
             ReadValue(node, static_cast<T*>(object)->*member, context);
         };
+        field.write = [member](const void* object, WriteContext& context) {
+            return WriteValue(static_cast<const T*>(object)->*member, context);
+        };
+        field.shape = &Codec<M>::Shape();
         AddAccessors<M>(field,
                         [member](const void* object) -> const M& { return static_cast<const T*>(object)->*member; });
         if constexpr (detail::IsRef<M>::value) {
@@ -302,6 +306,10 @@ public:
             field.reference = [getter](const void* object) -> Object* {
                 return (static_cast<const T*>(object)->*getter)();
             };
+            field.write = [getter](const void* object, WriteContext& context) {
+                return context.Reference((static_cast<const T*>(object)->*getter)());
+            };
+            field.shape = &Codec<Ref<Target>>::Shape();
         } else {
             field.read = [getter, setter](void* object, const Node& node, ReadContext& context) {
                 T* typed = static_cast<T*>(object);
@@ -312,6 +320,10 @@ public:
                 }
                 (typed->*setter)(std::move(value));
             };
+            field.write = [getter](const void* object, WriteContext& context) {
+                return WriteValue(M((static_cast<const T*>(object)->*getter)()), context);
+            };
+            field.shape = &Codec<M>::Shape();
             AddAccessors<M>(field,
                             [getter](const void* object) -> M { return (static_cast<const T*>(object)->*getter)(); });
         }

@@ -22,7 +22,35 @@ namespace Platform::Content {
 class CheckContext;
 class Node;
 class ReadContext;
+class WriteContext;
 struct ResourceRequest;
+
+// The form of a field's values, as its codec reads them: enough for a tool to make
+// up a value of any registered type, or to walk one.
+struct ValueShape {
+    enum class Kind {
+        Bool,
+        Integer,
+        Number,
+        String,
+        Enum,       // `type`: the registered enum
+        Vector2,    // [x, y]
+        Vector3,    // [x, y, z] (or a colour)
+        Vector4,    // [x, y, z, w] (or a colour)
+        Rotation,   // Euler degrees [x, y, z]
+        List,       // `element`: the entries
+        Optional,   // `element`: the value when there is one
+        Map,        // `element`: the values, by string key
+        Struct,     // `type`: the registered struct, held by value
+        Reference,  // `type`: the target's type; `accepts` tells which objects may be the target
+        Shared,     // `type`: a registered asset, resource or struct, held by shared pointer
+    };
+
+    Kind kind = Kind::Struct;
+    std::type_index type{typeid(void)};
+    const ValueShape* element = nullptr;
+    bool (*accepts)(const Object& target) = nullptr;
+};
 
 enum class TypeKind {
     Component,  // behaviours and engine components, listed under an object's "behaviours"
@@ -47,6 +75,10 @@ struct FieldInfo {
     std::function<Object*(const void* object)> reference;
     std::function<const void*(const void* object)> member;
     std::type_index memberType{typeid(void)};
+    // The field's value as content JSON, read from `object` (see WriteContext), and
+    // the form of its values.
+    std::function<std::string(const void* object, WriteContext& context)> write;
+    const ValueShape* shape = nullptr;
 };
 
 struct TypeInfo {

@@ -32,7 +32,7 @@ namespace Platform::Ecs {
 
 class World;
 
-namespace Detail {
+namespace detail {
 template <class T, class... Rest>
 constexpr bool Distinct() {
     if constexpr (sizeof...(Rest) == 0) {
@@ -41,23 +41,23 @@ constexpr bool Distinct() {
         return (!std::is_same_v<T, Rest> && ...) && Distinct<Rest...>();
     }
 }
-}  // namespace Detail
+}  // namespace detail
 
 template <class... Ts>
 class Filter {
     static_assert(sizeof...(Ts) > 0, "a filter needs at least one kind");
-    static_assert(Detail::Distinct<Ts...>(), "a filter names each kind once");
+    static_assert(detail::Distinct<Ts...>(), "a filter names each kind once");
     static_assert((std::is_same_v<Ts, std::remove_cvref_t<Ts>> && ...),
                   "name component kinds without const or references");
 
-    using Pools = std::tuple<Detail::ComponentPool<Ts>*...>;
+    using Pools = std::tuple<detail::ComponentPool<Ts>*...>;
     using Slots = std::array<std::uint32_t, sizeof...(Ts)>;  // where each kind's record is
     using Kinds = std::index_sequence_for<Ts...>;
     static constexpr bool Single = sizeof...(Ts) == 1;
 
     // The pool whose dense slots a walk goes through, and its position among Ts.
     struct Lead {
-        const Detail::PoolBase* Pool = nullptr;
+        const detail::PoolBase* Pool = nullptr;
         std::size_t Kind = 0;
     };
 
@@ -69,63 +69,64 @@ public:
     public:
         using value_type = std::tuple<Entity, Ts&...>;
 
-        Iterator(const Iterator& other)
-            : _pools(other._pools), _lead(other._lead), _slot(other._slot), _end(other._end), _at(other._at) {
-            if (_lead.Pool != nullptr) LockAll();
+        // A copy walks on from the same place and locks the pools once more.
+        Iterator(const Iterator& other) : _walk(other._walk) {
+            if (_walk.lead.Pool != nullptr) LockAll();
         }
         Iterator& operator=(const Iterator& other) {
             if (this != &other) {
                 Iterator copy(other);
-                std::swap(_pools, copy._pools);
-                std::swap(_lead, copy._lead);
-                std::swap(_slot, copy._slot);
-                std::swap(_end, copy._end);
-                std::swap(_at, copy._at);
+                std::swap(_walk, copy._walk);
             }
             return *this;
         }
         ~Iterator() {
-            if (_lead.Pool != nullptr) UnlockAll();
+            if (_walk.lead.Pool != nullptr) UnlockAll();
         }
 
         value_type operator*() const {
             if constexpr (Single) {
-                return value_type(_lead.Pool->EntityAt(_slot), std::get<0>(_pools)->DataAt(_slot));
+                return value_type(_walk.lead.Pool->EntityAt(_walk.slot), std::get<0>(_walk.pools)->DataAt(_walk.slot));
             } else {
                 return Dereference(Kinds{});
             }
         }
         Iterator& operator++() {
-            _slot = Filter::NextMatch(_pools, _lead, _slot + 1, _end, _at);
+            _walk.slot = Filter::NextMatch(_walk.pools, _walk.lead, _walk.slot + 1, _walk.end, _walk.at);
             return *this;
         }
-        bool operator==(Sentinel) const { return _slot >= _end; }
+        bool operator==(Sentinel) const { return _walk.slot >= _walk.end; }
 
     private:
         friend class Filter;
 
-        explicit Iterator(const Pools& pools) : _pools(pools), _lead(Filter::PickLead(pools)) {
-            if (_lead.Pool == nullptr) return;
+        // Where the walk is; plain data, copied as a whole.
+        struct Walk {
+            Pools pools;
+            Lead lead;
+            std::size_t slot = 0;
+            std::size_t end = 0;  // slots that existed when the loop began
+            Slots at{};           // several kinds: each record's slot for the current entity
+        };
+
+        explicit Iterator(const Pools& pools) : _walk{pools, Filter::PickLead(pools)} {
+            if (_walk.lead.Pool == nullptr) return;
             LockAll();
-            _end = _lead.Pool->Slots();
-            _slot = Filter::NextMatch(_pools, _lead, 0, _end, _at);
+            _walk.end = _walk.lead.Pool->Slots();
+            _walk.slot = Filter::NextMatch(_walk.pools, _walk.lead, 0, _walk.end, _walk.at);
         }
         template <std::size_t... I>
         value_type Dereference(std::index_sequence<I...>) const {
-            return value_type(_lead.Pool->EntityAt(_slot), std::get<I>(_pools)->DataAt(_at[I])...);
+            return value_type(_walk.lead.Pool->EntityAt(_walk.slot), std::get<I>(_walk.pools)->DataAt(_walk.at[I])...);
         }
         void LockAll() const {
-            std::apply([](auto*... pool) { (pool->Lock(), ...); }, _pools);
+            std::apply([](auto*... pool) { (pool->Lock(), ...); }, _walk.pools);
         }
         void UnlockAll() const {
-            std::apply([](auto*... pool) { (pool->Unlock(), ...); }, _pools);
+            std::apply([](auto*... pool) { (pool->Unlock(), ...); }, _walk.pools);
         }
 
-        Pools _pools;
-        Lead _lead;
-        std::size_t _slot = 0;
-        std::size_t _end = 0;  // slots that existed when the loop began
-        Slots _at{};           // several kinds: each record's slot for the current entity
+        Walk _walk;
     };
 
     // An unbound filter is empty; systems fill theirs from the world in Init.
@@ -155,7 +156,7 @@ public:
 private:
     friend class World;
 
-    explicit Filter(Detail::ComponentPool<Ts>*... pools) : _pools(pools...) {}
+    explicit Filter(detail::ComponentPool<Ts>*... pools) : _pools(pools...) {}
 
     // Matches, counting no further than `limit`.
     std::size_t Count(std::size_t limit) const {
@@ -178,7 +179,7 @@ private:
         Lead lead{std::get<0>(pools), 0};
         if constexpr (!Single) {
             std::size_t kind = 0;
-            auto consider = [&](const Detail::PoolBase* pool) {
+            auto consider = [&](const detail::PoolBase* pool) {
                 if (pool->Count() < lead.Pool->Count()) lead = Lead{pool, kind};
                 ++kind;
             };
@@ -205,10 +206,10 @@ private:
     template <std::size_t... I>
     static bool Locate(const Pools& pools, std::size_t leadKind, std::size_t leadSlot, std::uint32_t index, Slots& at,
                        std::index_sequence<I...>) {
-        auto find = [&](std::size_t kind, const Detail::PoolBase* pool) {
+        auto find = [&](std::size_t kind, const detail::PoolBase* pool) {
             return kind == leadKind ? static_cast<std::uint32_t>(leadSlot) : pool->SlotOfAlive(index);
         };
-        return (((at[I] = find(I, std::get<I>(pools))) != Detail::PoolBase::Absent) && ...);
+        return (((at[I] = find(I, std::get<I>(pools))) != detail::PoolBase::Absent) && ...);
     }
 
     Pools _pools{};

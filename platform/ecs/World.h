@@ -116,22 +116,22 @@ private:
     static std::vector<World*>& LiveWorlds();
 
     template <class T>
-    Detail::ComponentPool<T>& PoolOf() {
-        std::size_t id = Detail::KindId<T>();
+    detail::ComponentPool<T>& PoolOf() {
+        std::size_t id = detail::KindId<T>();
         if (id >= _pools.size()) _pools.resize(id + 1);
-        if (!_pools[id]) _pools[id] = std::make_unique<Detail::ComponentPool<T>>();
-        return static_cast<Detail::ComponentPool<T>&>(*_pools[id]);
+        if (!_pools[id]) _pools[id] = std::make_unique<detail::ComponentPool<T>>();
+        return static_cast<detail::ComponentPool<T>&>(*_pools[id]);
     }
     template <class T>
-    Detail::ComponentPool<T>* FindPool() const {
-        std::size_t id = Detail::KindId<T>();
+    detail::ComponentPool<T>* FindPool() const {
+        std::size_t id = detail::KindId<T>();
         if (id >= _pools.size() || !_pools[id]) return nullptr;
-        return static_cast<Detail::ComponentPool<T>*>(_pools[id].get());
+        return static_cast<detail::ComponentPool<T>*>(_pools[id].get());
     }
 
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _free;                       // freed slots, reused last-in first-out
-    std::vector<std::unique_ptr<Detail::PoolBase>> _pools;  // by kind id; null if unused
+    std::vector<std::unique_ptr<detail::PoolBase>> _pools;  // by kind id; null if unused
     std::uint64_t _nextSequence = 1;
     std::size_t _alive = 0;
 };

@@ -12,29 +12,22 @@
 
 namespace Platform {
 
-Collider::Collider(const Collider& other)
-    : Component(other),
-      _enabled(other._enabled),
-      _isTrigger(other._isTrigger),
-      _ignoreRaycast(other._ignoreRaycast),
-      _center(other._center) {}
-
 Collider::~Collider() {
     // Only reached without OnExitPlay when the world outlives a torn-down object: no
     // callbacks from a half-destroyed collider.
-    if (_record) _world->Impl().RemoveCollider(_record, false);
+    if (_slot->record) _slot->world->Impl().RemoveCollider(_slot->record, false);
 }
 
 void Collider::SetEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
-    if (_record) _world->Impl().StructureChanged();
+    if (_slot->record) _slot->world->Impl().StructureChanged();
 }
 
 void Collider::SetIsTrigger(bool isTrigger) {
     if (isTrigger == _isTrigger) return;
     _isTrigger = isTrigger;
-    if (_record) _world->Impl().StructureChanged();
+    if (_slot->record) _slot->world->Impl().StructureChanged();
 }
 
 void Collider::SetCenter(glm::vec3 center) {
@@ -43,16 +36,16 @@ void Collider::SetCenter(glm::vec3 center) {
 }
 
 void Collider::ShapeChanged() {
-    if (!_record) return;
-    _record->reattach = true;
-    _world->Impl().StructureChanged();
+    if (!_slot->record) return;
+    _slot->record->reattach = true;
+    _slot->world->Impl().StructureChanged();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (!_record) return nullptr;
+    if (!_slot->record) return nullptr;
     for (const Transform* t = &transform(); t; t = t->Parent()) {
         Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
-        if (body && PhysicsDetail::WorldImpl::RecordOf(*body)) return body;
+        if (body && detail::WorldImpl::RecordOf(*body)) return body;
     }
     return nullptr;
 }
@@ -63,7 +56,7 @@ bool Collider::CompareTag(std::string_view tag) const { return gameObject().Comp
 Bounds Collider::bounds() const {
     if (!HasGameObject()) return {};
     const Transform& t = transform();
-    const PhysicsDetail::ShapeParams shape = PhysicsDetail::ShapeParamsOf(*this, t.LossyScale());
+    const detail::ShapeParams shape = detail::ShapeParamsOf(*this, t.LossyScale());
     const glm::mat3 basis = glm::mat3_cast(t.Rotation());
     const glm::mat3 absolute(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
     Bounds result;
@@ -82,24 +75,24 @@ Bounds Collider::bounds() const {
 }
 
 void Collider::OnEnterPlay() {
-    if (_record || !Runtime::Exists()) return;
+    if (_slot->record || !Runtime::Exists()) return;
     PhysicsWorld* world = Runtime::Current().FindModule<PhysicsWorld>();
     if (!world) return;
-    _world = world;
-    _record = world->Impl().AddCollider(*this);
+    _slot->world = world;
+    _slot->record = world->Impl().AddCollider(*this);
 }
 
 void Collider::OnExitPlay() {
-    if (!_record) return;
-    _world->Impl().RemoveCollider(_record);
-    _record = nullptr;
-    _world = nullptr;
+    if (!_slot->record) return;
+    _slot->world->Impl().RemoveCollider(_slot->record);
+    _slot->record = nullptr;
+    _slot->world = nullptr;
 }
 
 void Collider::OnActiveChanged(bool activeInHierarchy) {
-    if (!_record) return;
-    _record->active = activeInHierarchy;
-    _world->Impl().StructureChanged();
+    if (!_slot->record) return;
+    _slot->record->active = activeInHierarchy;
+    _slot->world->Impl().StructureChanged();
 }
 
 }  // namespace Platform

@@ -24,23 +24,25 @@
 #include <glm/glm.hpp>
 
 #include "platform/physics/Bounds.h"
+#include "platform/physics/WorldSlot.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
 class Rigidbody;
 class PhysicsWorld;
-namespace PhysicsDetail {
+namespace detail {
 struct ColliderRecord;
 class WorldImpl;
-}  // namespace PhysicsDetail
+}  // namespace detail
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
 class Collider : public Component {
 public:
     Collider() = default;
-    Collider(const Collider& other);  // authored fields only; the copy is not in any world
+    Collider(const Collider&) = default;  // authored fields only; the copy is not in any world
     ~Collider() override;
 
     bool enabled() const { return _enabled; }
@@ -72,13 +74,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class PhysicsDetail::WorldImpl;
+    friend class detail::WorldImpl;
     bool _enabled = true;
     bool _isTrigger = false;
     bool _ignoreRaycast = false;
     glm::vec3 _center{0.0f};
-    PhysicsWorld* _world = nullptr;
-    PhysicsDetail::ColliderRecord* _record = nullptr;
+    RunState<WorldSlot<detail::ColliderRecord>> _slot;
 };
 
 }  // namespace Platform

@@ -20,22 +20,24 @@
 #include <glm/glm.hpp>
 
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WorldSlot.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
-namespace PhysicsDetail {
+namespace detail {
 struct JointRecord;
 class WorldImpl;
-}  // namespace PhysicsDetail
+}  // namespace detail
 
 enum class JointKind { Spring, Fixed, Character };
 
 class Joint : public Component {
 public:
     Joint() = default;
-    Joint(const Joint& other);  // authored fields, the connected body remapped by Instantiate
+    Joint(const Joint&) = default;  // authored fields, the connected body remapped by Instantiate
     ~Joint() override;
 
     Rigidbody* connectedBody() const { return _connectedBody.Get(); }
@@ -48,7 +50,7 @@ public:
     void SetAutoConfigureConnectedAnchor(bool automatic);
     float breakForce() const { return _breakForce; }
     void SetBreakForce(float force) { _breakForce = force; }
-    bool IsBroken() const { return _broken; }
+    bool IsBroken() const { return *_broken; }
 
     virtual JointKind Kind() const = 0;
 
@@ -62,15 +64,14 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class PhysicsDetail::WorldImpl;
+    friend class detail::WorldImpl;
     Ref<Rigidbody> _connectedBody;
     glm::vec3 _anchor{0.0f};
     glm::vec3 _connectedAnchor{0.0f};
     bool _autoConfigureConnectedAnchor = true;
     float _breakForce = std::numeric_limits<float>::infinity();
-    bool _broken = false;
-    PhysicsWorld* _world = nullptr;
-    PhysicsDetail::JointRecord* _record = nullptr;
+    RunState<bool> _broken;  // a break force was exceeded; a copy starts whole
+    RunState<WorldSlot<detail::JointRecord>> _slot;
 };
 
 }  // namespace Platform

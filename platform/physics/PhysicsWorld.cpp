@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsDetail::WorldImpl>()) { AdoptPlayingComponents(); }
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<detail::WorldImpl>()) { AdoptPlayingComponents(); }
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -17,15 +17,15 @@ void PhysicsWorld::AdoptPlayingComponents() {
     for (const auto& object : Runtime::Current().Objects()) {
         if (!object || !object->IsInPlay()) continue;
         for (const auto& component : object->Components()) {
-            if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && !collider->_record) {
-                collider->_world = this;
-                collider->_record = _impl->AddCollider(*collider);
-            } else if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && !body->_record) {
-                body->_world = this;
-                body->_record = _impl->AddBody(*body);
-            } else if (auto* joint = dynamic_cast<Joint*>(component.get()); joint && !joint->_record) {
-                joint->_world = this;
-                joint->_record = _impl->AddJoint(*joint);
+            if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && !collider->_slot->record) {
+                collider->_slot->world = this;
+                collider->_slot->record = _impl->AddCollider(*collider);
+            } else if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && !body->_slot->record) {
+                body->_slot->world = this;
+                body->_slot->record = _impl->AddBody(*body);
+            } else if (auto* joint = dynamic_cast<Joint*>(component.get()); joint && !joint->_slot->record) {
+                joint->_slot->world = this;
+                joint->_slot->record = _impl->AddJoint(*joint);
             }
         }
     }

@@ -42,7 +42,7 @@ namespace Platform {
 class Collider;
 class Rigidbody;
 class Joint;
-namespace PhysicsDetail {
+namespace detail {
 class WorldImpl;
 }
 
@@ -73,9 +73,9 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class Joint;
-    PhysicsDetail::WorldImpl& Impl() { return *_impl; }
+    detail::WorldImpl& Impl() { return *_impl; }
     void AdoptPlayingComponents();
-    std::unique_ptr<PhysicsDetail::WorldImpl> _impl;
+    std::unique_ptr<detail::WorldImpl> _impl;
 };
 
 }  // namespace Platform

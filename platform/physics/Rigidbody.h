@@ -14,15 +14,17 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/WorldSlot.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
 class PhysicsWorld;
-namespace PhysicsDetail {
+namespace detail {
 struct BodyRecord;
 class WorldImpl;
-}  // namespace PhysicsDetail
+}  // namespace detail
 
 enum class ForceMode {
     Force,           // newtons, spread over the step (mass-dependent)
@@ -34,7 +36,7 @@ enum class ForceMode {
 class Rigidbody final : public Cloneable<Rigidbody> {
 public:
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& other);  // authored fields and velocities; not in any world
+    Rigidbody(const Rigidbody&) = default;  // authored fields and velocities; not in any world
     ~Rigidbody() override;
 
     std::string TypeName() const override { return "Rigidbody"; }
@@ -78,7 +80,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend class PhysicsDetail::WorldImpl;
+    friend class detail::WorldImpl;
     float _mass = 1.0f;
     float _drag = 0.0f;
     float _angularDrag = 0.05f;
@@ -88,8 +90,7 @@ private:
     // Velocities while the body is not built yet; handed to Bullet when it is.
     glm::vec3 _velocity{0.0f};
     glm::vec3 _angularVelocity{0.0f};
-    PhysicsWorld* _world = nullptr;
-    PhysicsDetail::BodyRecord* _record = nullptr;
+    RunState<WorldSlot<detail::BodyRecord>> _slot;
 };
 
 }  // namespace Platform

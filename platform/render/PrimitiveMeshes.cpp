@@ -34,6 +34,13 @@ struct Builder {
         Triangle(a, c, d);
     }
 
+    // Closes the part begun after the previous one.
+    void EndPart() {
+        const std::uint32_t first =
+            Mesh.Parts.empty() ? 0 : Mesh.Parts.back().FirstIndex + Mesh.Parts.back().IndexCount;
+        Mesh.Parts.push_back({first, static_cast<std::uint32_t>(Mesh.Indices.size()) - first});
+    }
+
     // A flat rectangle: centre, two half-extent axes, normal.
     void Face(glm::vec3 centre, glm::vec3 u, glm::vec3 v, glm::vec3 normal) {
         const auto a = Vertex(centre - u - v, normal);
@@ -81,6 +88,47 @@ struct Builder {
             Triangle(centre, static_cast<std::uint16_t>(first + j), static_cast<std::uint16_t>(first + j + 1));
     }
 };
+
+// The room's walls: the unit box's side faces, facing inwards. Walls across X
+// (at x = +-0.5) or across Z.
+void RoomWalls(Builder& b, int axis) {
+    const float h = 0.5f;
+    for (float side : {1.0f, -1.0f}) {
+        if (axis == 0) b.Face({side * h, 0, 0}, {0, 0, h}, {0, h, 0}, {-side, 0, 0});
+        else b.Face({0, 0, side * h}, {h, 0, 0}, {0, h, 0}, {0, 0, -side});
+    }
+}
+
+// The trim: a skirting board along the foot of every wall and a cornice along its
+// top (each a strip standing `depth` proud of the wall with a lip facing the room),
+// and a post in each vertical corner. Sizes are fractions of the unit room.
+void RoomTrim(Builder& b) {
+    const float h = 0.5f;
+    const float skirting = 0.035f, cornice = 0.02f, depth = 0.006f, post = 0.008f;
+    for (int axis = 0; axis < 2; ++axis)
+        for (float side : {1.0f, -1.0f}) {
+            // n: into the room from this wall; u: along the wall.
+            const glm::vec3 n = axis == 0 ? glm::vec3(-side, 0, 0) : glm::vec3(0, 0, -side);
+            const glm::vec3 u = axis == 0 ? glm::vec3(0, 0, h) : glm::vec3(h, 0, 0);
+            const glm::vec3 wall = -n * h;
+            const glm::vec3 front = wall + n * depth;
+            for (float y : {-h + skirting * 0.5f, h - cornice * 0.5f}) {
+                const float half = (y < 0.0f ? skirting : cornice) * 0.5f;
+                b.Face(front + glm::vec3(0, y, 0), u, {0, half, 0}, n);
+                // The lip: the skirting's top faces up, the cornice's underside down.
+                const float lipY = y < 0.0f ? y + half : y - half;
+                b.Face(wall + n * (depth * 0.5f) + glm::vec3(0, lipY, 0), u, n * (depth * 0.5f),
+                       {0, y < 0.0f ? 1.0f : -1.0f, 0});
+            }
+        }
+    for (float sx : {1.0f, -1.0f})
+        for (float sz : {1.0f, -1.0f}) {
+            // Two faces of a square post standing in the corner, both facing the room.
+            const glm::vec3 corner(sx * (h - post), 0, sz * (h - post));
+            b.Face(corner + glm::vec3(-sx * post, 0, 0), {0, 0, sz * post}, {0, h, 0}, {-sx, 0, 0});
+            b.Face(corner + glm::vec3(0, 0, -sz * post), {sx * post, 0, 0}, {0, h, 0}, {0, 0, -sz});
+        }
+}
 
 // A half sphere of radius r centred at height cy, from its pole (top when up > 0) to its equator.
 void AppendHemisphere(std::vector<Builder::ProfilePoint>& profile, float cy, float r, float up, int rings) {
@@ -155,7 +203,21 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int segments) {
             b.Mesh.DoubleSided = true;
             break;
         }
+        case PrimitiveMesh::Room: {
+            const float h = 0.5f;
+            b.Face({0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});  // floor
+            b.EndPart();
+            b.Face({0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});  // ceiling
+            b.EndPart();
+            RoomWalls(b, 0);  // right
+            b.EndPart();
+            RoomWalls(b, 2);  // left
+            b.EndPart();
+            RoomTrim(b);
+            break;
+        }
     }
+    b.EndPart();
     float radius = 0.0f;
     for (const MeshVertex& v : b.Mesh.Vertices) radius = std::max(radius, glm::length(v.Position));
     b.Mesh.BoundingRadius = radius;

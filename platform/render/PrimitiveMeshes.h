@@ -2,7 +2,7 @@
 // The triangle meshes of the primitive shapes, built once on the CPU. Sizes are
 // the usual engine units: cube 1 x 1 x 1, sphere of diameter 1, capsule and
 // cylinder 2 high and 1 across along Y, plane 10 x 10 facing +Y, quad 1 x 1
-// facing -Z. Every mesh is centred on its origin.
+// facing -Z, room 1 x 1 x 1 facing inwards. Every mesh is centred on its origin.
 //
 // Winding: for each triangle (a, b, c), cross(b - a, c - a) points out of the
 // surface, which on screen (left-handed world, GL clip space) is clockwise
@@ -23,9 +23,16 @@ struct MeshVertex {
     glm::vec3 Normal{0.0f, 1.0f, 0.0f};  // unit length
 };
 
+// A run of triangles drawn with one material slot.
+struct MeshPart {
+    std::uint32_t FirstIndex = 0;
+    std::uint32_t IndexCount = 0;
+};
+
 struct MeshData {
     std::vector<MeshVertex> Vertices;
     std::vector<std::uint16_t> Indices;  // three per triangle
+    std::vector<MeshPart> Parts;         // in slot order; together they cover Indices
     float BoundingRadius = 0.0f;         // of a sphere about the origin holding every vertex
     bool DoubleSided = false;            // flat sheets are seen from both sides
 };

@@ -12,7 +12,7 @@ enum class RenderPass { Shadow, Scene, Post, Hud, Count };
 struct RenderStats {
     int Width = 0;  // pixels of the frame
     int Height = 0;
-    int MeshesDrawn = 0;        // renderers drawn in the main pass (after culling)
+    int MeshesDrawn = 0;        // mesh parts drawn in the main pass (after culling): one a renderer, five a room
     int MeshesCulled = 0;       // outside the camera's view
     int ShadowCasters = 0;      // renderers drawn into the shadow map
     int DarkReceivers = 0;      // drawn wholly in a big box's shadow (no shadow map read)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,13 +14,15 @@
 #include "platform/render/ShadowCulling.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/Runtime.h"
 
 namespace Platform {
 namespace {
 
 constexpr PrimitiveMesh AllMeshes[] = {PrimitiveMesh::Cube,     PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
-                                       PrimitiveMesh::Cylinder, PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
+                                       PrimitiveMesh::Cylinder, PrimitiveMesh::Plane,  PrimitiveMesh::Quad,
+                                       PrimitiveMesh::Room};
 
 bool IsUnlit(const Material& material) {
     return material.shader.find("Unlit") != std::string::npos || material.shader.find("unlit") != std::string::npos;
@@ -45,17 +48,6 @@ struct Frustum {
     }
 };
 
-// Half the size of each primitive's local bounding box.
-glm::vec3 HalfExtentsOf(PrimitiveMesh mesh) {
-    switch (mesh) {
-        case PrimitiveMesh::Capsule:
-        case PrimitiveMesh::Cylinder: return {0.5f, 1.0f, 0.5f};
-        case PrimitiveMesh::Plane: return {5.0f, 0.0f, 5.0f};
-        case PrimitiveMesh::Quad: return {0.5f, 0.5f, 0.0f};
-        default: return glm::vec3(0.5f);
-    }
-}
-
 bool IsRound(PrimitiveMesh mesh) {
     return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule || mesh == PrimitiveMesh::Cylinder;
 }
@@ -66,6 +58,12 @@ float MaxScale(const glm::mat4& m) {
 }
 
 void SetMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+
+template <class Part>
+void DrawPart(const Part& part) {
+    glDrawElements(GL_TRIANGLES, part.IndexCount, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(part.FirstIndex) * sizeof(std::uint16_t)));
+}
 
 }  // namespace
 
@@ -147,8 +145,9 @@ bool SceneRenderer::Initialise(std::string& error) {
 
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
         MeshLevels& levels = _meshes[i];
-        levels.HalfExtents = HalfExtentsOf(AllMeshes[i]);
         levels.Count = IsRound(AllMeshes[i]) ? DetailLevels : 1;
+        levels.Closed = AllMeshes[i] != PrimitiveMesh::Room;
+        levels.Box = AllMeshes[i] == PrimitiveMesh::Cube;
         for (int level = 0; level < levels.Count; ++level) {
             const int segments = levels.Count > 1 ? DetailSegments[level] : MaxSegments;
             const MeshData data = BuildPrimitiveMesh(AllMeshes[i], segments);
@@ -169,7 +168,21 @@ bool SceneRenderer::Initialise(std::string& error) {
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                                   reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
-            mesh.IndexCount = static_cast<GLsizei>(data.Indices.size());
+            mesh.PartCount = std::min(data.Parts.size(), MaxParts);
+            for (std::size_t part = 0; part < mesh.PartCount; ++part) {
+                const MeshPart& p = data.Parts[part];
+                mesh.Parts[part] = {static_cast<GLsizei>(p.FirstIndex), static_cast<GLsizei>(p.IndexCount)};
+                if (level > 0) continue;
+                glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+                for (std::uint32_t k = p.FirstIndex; k < p.FirstIndex + p.IndexCount; ++k) {
+                    lo = glm::min(lo, data.Vertices[data.Indices[k]].Position);
+                    hi = glm::max(hi, data.Vertices[data.Indices[k]].Position);
+                }
+                if (p.IndexCount == 0) lo = hi = glm::vec3(0.0f);
+                levels.PartCentres[part] = (lo + hi) * 0.5f;
+                levels.PartHalfExtents[part] = (hi - lo) * 0.5f;
+                levels.PartFlat[part] = glm::min(glm::min(hi.x - lo.x, hi.y - lo.y), hi.z - lo.z) < 1e-5f;
+            }
             mesh.Radius = data.BoundingRadius;
             mesh.DoubleSided = data.DoubleSided;
         }
@@ -275,30 +288,46 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
         if (!renderer || !renderer->enabled) continue;
         const auto meshIndex = static_cast<std::size_t>(renderer->mesh);
         if (meshIndex >= _meshes.size()) continue;
-        DrawRecord record;
-        record.Mesh = &_meshes[meshIndex];
-        record.Surface =
-            !renderer->materials.empty() && renderer->materials[0] ? renderer->materials[0].get() : &_defaultSurface;
-        record.Model = object->transform().LocalToWorldMatrix();
-        record.Center = glm::vec3(record.Model[3]);
-        record.Radius = record.Mesh->At(0).Radius * MaxScale(record.Model);
-        // Scaled to nothing (pieces that grow in later) or fully transparent: nothing to see.
-        if (record.Radius <= 0.0f || record.Surface->color.a <= 0.0f) continue;
-        record.Depth = glm::dot(record.Center - eye, forward);
-        record.Mirrored = glm::determinant(glm::mat3(record.Model)) < 0.0f;
+        const MeshLevels& levels = _meshes[meshIndex];
+        const glm::mat4 model = object->transform().LocalToWorldMatrix();
+        // Scaled to nothing (pieces that grow in later): nothing to see.
+        const float radius = levels.At(0).Radius * MaxScale(model);
+        if (radius <= 0.0f) continue;
+        const glm::vec3 centre(model[3]);
+        const float depth = glm::dot(centre - eye, forward);
         // Round shapes at the detail their outline needs on screen; right in front
         // of the camera, the finest.
-        const float nearest = record.Depth - record.Radius;
-        record.Level = nearest <= camera.nearClipPlane
-                           ? DetailLevels - 1
-                           : DetailLevelFor(record.Radius * pixelsPerUnit / nearest, _settings.EdgeError);
-        _all.push_back(record);
-        if (!frustum.Touches(record.Center, record.Radius)) {
-            ++stats.MeshesCulled;
-            continue;
+        const float nearest = depth - radius;
+        const int level = nearest <= camera.nearClipPlane
+                              ? DetailLevels - 1
+                              : DetailLevelFor(radius * pixelsPerUnit / nearest, _settings.EdgeError);
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        const bool inView = frustum.Touches(centre, radius);
+        const GpuMesh& mesh = levels.At(level);
+        for (std::size_t part = 0; part < mesh.PartCount; ++part) {
+            DrawRecord record;
+            record.Mesh = &levels;
+            record.PartIndex = static_cast<int>(part);
+            // Part i draws with slot i; a part without a slot of its own takes slot 0.
+            const std::size_t slot = part < renderer->materials.size() ? part : 0;
+            record.Surface = slot < renderer->materials.size() && renderer->materials[slot]
+                                 ? renderer->materials[slot].get()
+                                 : &_defaultSurface;
+            if (mesh.Parts[part].IndexCount == 0 || record.Surface->color.a <= 0.0f) continue;  // fully transparent
+            record.Model = model;
+            record.Center = centre;
+            record.Radius = radius;
+            record.Depth = depth;
+            record.Level = level;
+            record.Mirrored = mirrored;
+            _all.push_back(record);
+            if (!inView) {
+                ++stats.MeshesCulled;
+                continue;
+            }
+            if (record.Surface->color.a < 0.999f) _transparent.push_back(record);
+            else _opaque.push_back(record);
         }
-        if (record.Surface->color.a < 0.999f) _transparent.push_back(record);
-        else _opaque.push_back(record);
     }
     // Front to back by the far side of each bound, so that the big things at the
     // back (floor, walls) come last and most of their hidden pixels fail the depth test.
@@ -325,7 +354,8 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
     // The light-space box of an object's oriented bounding box: tight for boxes
     // and sheets, where a bounding sphere would make every wall overlap everything.
     const auto lightBounds = [&](DrawRecord& r) {
-        r.Box = OrientedBox::Of(r.Model, r.Mesh->HalfExtents);
+        const auto part = static_cast<std::size_t>(r.PartIndex);
+        r.Box = OrientedBox::Of(r.Model, r.Mesh->PartCentres[part], r.Mesh->PartHalfExtents[part]);
         const glm::vec3 centre = lightRotation * r.Box.Centre;
         glm::vec3 half(0.0f);
         for (const glm::vec3& axis : r.Box.Axes) half += glm::abs(lightRotation * axis);
@@ -367,7 +397,7 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
         for (const DrawRecord* receiver : _receivers) {
             if (same(*receiver, r) || !overlap(receiver->Light, r.Light)) continue;
             if (receiver->Light.Max.z <= r.Light.Min.z) continue;  // wholly between the light and the caster
-            if (!CanShadow(r.Box, receiver->Box, light.Direction)) continue;
+            if (!CanShadow(r.Box, receiver->Box, light.Direction, r.Mesh->Closed)) continue;
             _candidates.push_back(r);
             break;
         }
@@ -376,7 +406,8 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
     // whole objects: those are dark all over, need no shadow map, and what they
     // would shadow is in the box's shadow already.
     for (std::size_t i = 0; i < _candidates.size(); ++i)
-        if (_candidates[i].Mesh == &_meshes[static_cast<std::size_t>(PrimitiveMesh::Cube)]) _occluders.push_back(i);
+        if (_candidates[i].Mesh->Box || _candidates[i].Mesh->PartFlat[static_cast<std::size_t>(_candidates[i].PartIndex)])
+            _occluders.push_back(i);
     const auto lightArea = [&](std::size_t i) {
         const Bounds& b = _candidates[i].Light;
         return (b.Max.x - b.Min.x) * (b.Max.y - b.Min.y);
@@ -404,7 +435,7 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
         for (const DrawRecord& caster : _candidates) {
             if (same(caster, *receiver) || !overlap(caster.Light, receiver->Light)) continue;
             if (receiver->Light.Max.z <= caster.Light.Min.z) continue;
-            if (!CanShadow(caster.Box, receiver->Box, light.Direction)) continue;
+            if (!CanShadow(caster.Box, receiver->Box, light.Direction, caster.Mesh->Closed)) continue;
             receiver->Shade = Shading::Partial;
             partial.Min = glm::min(partial.Min, receiver->Light.Min);
             partial.Max = glm::max(partial.Max, receiver->Light.Max);
@@ -426,7 +457,7 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
         for (const DrawRecord* receiver : _receivers) {
             if (receiver->Shade != Shading::Partial || same(caster, *receiver)) continue;
             if (!overlap(caster.Light, receiver->Light) || receiver->Light.Max.z <= caster.Light.Min.z) continue;
-            if (!CanShadow(caster.Box, receiver->Box, light.Direction)) continue;
+            if (!CanShadow(caster.Box, receiver->Box, light.Direction, caster.Mesh->Closed)) continue;
             needed = true;
             break;
         }
@@ -481,8 +512,8 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
         const GpuMesh& mesh = r.Mesh->At(DetailLevelFor(r.Radius / texelWorld, shadowError));
         SetMatrix(_depthModel, r.Model);
         glBindVertexArray(mesh.Vao);
-        glDrawElements(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr);
-        stats.ShadowTriangles += mesh.IndexCount / 3;
+        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
+        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.ShadowCasters = static_cast<int>(_casters.size());
@@ -560,8 +591,8 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& s
             glBindVertexArray(mesh.Vao);
             bound = &mesh;
         }
-        glDrawElements(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr);
-        stats.Triangles += mesh.IndexCount / 3;
+        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
+        stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
     }
 }
 
@@ -674,8 +705,8 @@ void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int s
             glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
             SetMatrix(_flatModel, r.Model);
             glBindVertexArray(mesh.Vao);
-            glDrawElements(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr);
-            stats.Triangles += mesh.IndexCount / 3;
+            DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
+            stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
         }
     counter.EndPass(RenderPass::Scene);
     glBindVertexArray(0);

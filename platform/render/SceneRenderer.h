@@ -49,21 +49,34 @@ public:
                    WorkCounter& counter);
 
 private:
+    static constexpr std::size_t MaxParts = 5;  // the room's five material slots
+    struct GpuPart {
+        GLsizei FirstIndex = 0;
+        GLsizei IndexCount = 0;
+    };
     struct GpuMesh {
         GLuint Vao = 0, Vertices = 0, Indices = 0;
-        GLsizei IndexCount = 0;
+        std::array<GpuPart, MaxParts> Parts{};
+        std::size_t PartCount = 0;
         float Radius = 0.0f;
         bool DoubleSided = false;
     };
-    // One primitive at each of its detail levels (boxes and sheets have one).
+    struct Bounds {
+        glm::vec3 Min{0.0f}, Max{0.0f};
+    };
+    // One primitive at each of its detail levels (boxes, sheets and the room have one).
     struct MeshLevels {
         std::array<GpuMesh, DetailLevels> Levels{};
         int Count = 0;
-        glm::vec3 HalfExtents{0.5f};  // of the local bounding box
+        // Each part's local bounding box, as its centre and half size, and whether
+        // the part is flat. The parts are the same at every level.
+        std::array<glm::vec3, MaxParts> PartCentres{}, PartHalfExtents{};
+        std::array<bool, MaxParts> PartFlat{};
+        // A closed solid or a sheet: nothing inside its bounding box is seen. Not
+        // the room, which is seen from inside.
+        bool Closed = true;
+        bool Box = false;  // the cube: its bounding box is the shape itself
         const GpuMesh& At(int level) const { return Levels[static_cast<std::size_t>(std::min(level, Count - 1))]; }
-    };
-    struct Bounds {
-        glm::vec3 Min{0.0f}, Max{0.0f};
     };
     // How the shadow falls on a receiver this frame.
     enum class Shading {
@@ -73,6 +86,7 @@ private:
     };
     struct DrawRecord {
         const MeshLevels* Mesh = nullptr;
+        int PartIndex = 0;  // the part of the mesh this record draws (with the material slot of that number)
         const Material* Surface = nullptr;
         glm::mat4 Model{1.0f};
         glm::vec3 Center{0.0f};  // world bounding sphere
@@ -129,7 +143,7 @@ private:
     void SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
                           const glm::mat4& lightViewProjection, float texelWorld);
 
-    std::array<MeshLevels, 6> _meshes{};
+    std::array<MeshLevels, 7> _meshes{};
     std::array<LitVariant, VariantCount> _variants;
     GlProgram _depth, _background, _flat;
     glm::vec3 _lightColor{1.0f};

@@ -14,8 +14,12 @@ using Slab = OrientedBox::Slab;
 }  // namespace
 
 OrientedBox OrientedBox::Of(const glm::mat4& model, glm::vec3 halfExtents) {
+    return Of(model, glm::vec3(0.0f), halfExtents);
+}
+
+OrientedBox OrientedBox::Of(const glm::mat4& model, glm::vec3 centre, glm::vec3 halfExtents) {
     OrientedBox box;
-    box.Centre = glm::vec3(model[3]);
+    box.Centre = glm::vec3(model * glm::vec4(centre, 1.0f));
     for (int i = 0; i < 3; ++i) box.Axes[static_cast<std::size_t>(i)] = glm::vec3(model[i]) * halfExtents[i];
     for (std::size_t i = 0; i < 3; ++i) {
         const glm::vec3& a = box.Axes[i];
@@ -42,7 +46,7 @@ float OrientedBox::Reach(glm::vec3 n) const {
     return std::abs(glm::dot(n, Axes[0])) + std::abs(glm::dot(n, Axes[1])) + std::abs(glm::dot(n, Axes[2]));
 }
 
-bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3 lightDirection) {
+bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3 lightDirection, bool closed) {
     // The caster's shadow is the box swept along the light, less the box itself
     // (what is inside the caster is not seen). Every face that the light meets
     // head-on or grazes still bounds the sweep: a receiver wholly beyond one of
@@ -67,7 +71,7 @@ bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3
             }
         }
     }
-    return reachesBehind;
+    return reachesBehind || !closed;
 }
 
 bool InShadowOf(const OrientedBox& box, const OrientedBox& occluder, glm::vec3 lightDirection) {

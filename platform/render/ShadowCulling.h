@@ -27,6 +27,8 @@ struct OrientedBox {
 
     // The box of a mesh centred on its origin, with `halfExtents` in its own units.
     static OrientedBox Of(const glm::mat4& model, glm::vec3 halfExtents);
+    // A box about `centre` in the mesh's own units.
+    static OrientedBox Of(const glm::mat4& model, glm::vec3 centre, glm::vec3 halfExtents);
     std::array<glm::vec3, 8> Corners() const;
     // How far the box reaches from its centre along the unit vector `n`.
     float Reach(glm::vec3 n) const;
@@ -35,8 +37,9 @@ struct OrientedBox {
 // False when `receiver` lies wholly outside the space that `caster` can darken
 // under light travelling along `lightDirection` (a unit vector): on its lit side,
 // or inside it. True otherwise. The floor under everything, or a wall with
-// everything on its lit side, darkens nothing.
-bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3 lightDirection);
+// everything on its lit side, darkens nothing. `closed`: nothing inside the
+// caster's box is seen (a solid, a sheet); not so for a room seen from inside.
+bool CanShadow(const OrientedBox& caster, const OrientedBox& receiver, glm::vec3 lightDirection, bool closed = true);
 
 // True when the light cannot reach any point of `box` past `occluder`: then
 // whatever `box` would shadow lies in `occluder`'s shadow already.

@@ -26,7 +26,7 @@ public:
         promise_type* Root = this;
         Handle Current;                        // valid on the root only
         std::coroutine_handle<> Continuation;  // the routine that awaits this one
-        float WaitSeconds = 0.0f;              // scaled seconds still to wait (root only)
+        double WaitSeconds = 0.0;              // scaled seconds still to wait (root only); double: it sums frame times
         bool WaitFrame = false;                // resume on the next frame (root only)
         std::exception_ptr Exception;
 
@@ -105,11 +105,14 @@ private:
     Handle _handle;
 };
 
-// Waits this many seconds of scaled (game) time.
+// Waits this many seconds of scaled (game) time; it ends in the frame that
+// reaches them (see Time::WaitTolerance).
 struct WaitSeconds {
     float Seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().Root->WaitSeconds = Seconds; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().Root->WaitSeconds = static_cast<double>(Seconds);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/time/Time.h"
 
 namespace Platform {
 
@@ -59,10 +61,10 @@ void RoutineScheduler::Step(float scaledDeltaTime, std::int64_t frame) {
             continue;
         }
         Routine::promise_type& root = e.Body.Promise();
-        if (root.WaitSeconds > 0.0f) {
-            root.WaitSeconds -= scaledDeltaTime;
-            if (root.WaitSeconds > 0.0f) continue;
-            root.WaitSeconds = 0.0f;
+        if (root.WaitSeconds > 0.0) {
+            root.WaitSeconds -= static_cast<double>(scaledDeltaTime);
+            if (root.WaitSeconds > Time::WaitTolerance) continue;
+            root.WaitSeconds = 0.0;
         }
         ResumeEntry(e);
     }

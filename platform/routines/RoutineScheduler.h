@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/routines/Routine.h"
-#include "platform/scene/Object.h"
+#include "platform/scene/ObjectId.h"
 
 namespace Platform {
 

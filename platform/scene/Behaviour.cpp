@@ -14,19 +14,19 @@ Behaviour::~Behaviour() {
 }
 
 bool Behaviour::IsActiveAndEnabled() const {
-    return _enabled && _inPlay && HasGameObject() && gameObject().ActiveInHierarchy() &&
+    return _enabled && _life->inPlay && HasGameObject() && gameObject().ActiveInHierarchy() &&
            !gameObject().IsDestroyPending();
 }
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
-    if (!_inPlay || !_awoken || !gameObject().ActiveInHierarchy()) return;
-    if (enabled && !_enableCalled) {
-        _enableCalled = true;
+    if (!_life->inPlay || !_life->awoken || !gameObject().ActiveInHierarchy()) return;
+    if (enabled && !_life->enableCalled) {
+        _life->enableCalled = true;
         Invoke(&Behaviour::OnEnable, "OnEnable");
-    } else if (!enabled && _enableCalled) {
-        _enableCalled = false;
+    } else if (!enabled && _life->enableCalled) {
+        _life->enableCalled = false;
         Invoke(&Behaviour::OnDisable, "OnDisable");
     }
 }
@@ -52,30 +52,30 @@ void Behaviour::Invoke(void (Behaviour::*hook)(), const char* hookName) {
 }
 
 void Behaviour::RunAwakeAndEnable() {
-    if (!_awoken) {
-        _awoken = true;
+    if (!_life->awoken) {
+        _life->awoken = true;
         Invoke(&Behaviour::Awake, "Awake");
     }
-    if (_enabled && !_enableCalled && gameObject().ActiveInHierarchy()) {
-        _enableCalled = true;
+    if (_enabled && !_life->enableCalled && gameObject().ActiveInHierarchy()) {
+        _life->enableCalled = true;
         Invoke(&Behaviour::OnEnable, "OnEnable");
     }
 }
 
 void Behaviour::OnEnterPlay() {
-    _inPlay = true;
+    _life->inPlay = true;
     Runtime& runtime = Runtime::Current();
     runtime.RegisterBehaviour(*this);
     if (!runtime.InBatch() && gameObject().ActiveInHierarchy()) RunAwakeAndEnable();
 }
 
 void Behaviour::OnActiveChanged(bool activeInHierarchy) {
-    if (!_inPlay) return;
+    if (!_life->inPlay) return;
     if (activeInHierarchy) {
         if (!Runtime::Current().InBatch()) RunAwakeAndEnable();
     } else {
-        if (_enableCalled) {
-            _enableCalled = false;
+        if (_life->enableCalled) {
+            _life->enableCalled = false;
             Invoke(&Behaviour::OnDisable, "OnDisable");
         }
         StopAllRoutines();
@@ -83,14 +83,14 @@ void Behaviour::OnActiveChanged(bool activeInHierarchy) {
 }
 
 void Behaviour::OnExitPlay() {
-    if (!_inPlay) return;
-    if (_enableCalled) {
-        _enableCalled = false;
+    if (!_life->inPlay) return;
+    if (_life->enableCalled) {
+        _life->enableCalled = false;
         Invoke(&Behaviour::OnDisable, "OnDisable");
     }
-    if (_awoken) Invoke(&Behaviour::OnDestroy, "OnDestroy");
+    if (_life->awoken) Invoke(&Behaviour::OnDestroy, "OnDestroy");
     StopAllRoutines();
-    _inPlay = false;
+    _life->inPlay = false;
 }
 
 }  // namespace Platform

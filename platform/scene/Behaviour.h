@@ -16,7 +16,7 @@ class Collider;
 class Behaviour : public Component {
 public:
     Behaviour() = default;
-    Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
+    Behaviour(const Behaviour&) = default;  // enabled as the original; a copy has not lived yet
     ~Behaviour() override;
 
     bool enabled() const { return _enabled; }
@@ -44,8 +44,8 @@ public:
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
-    bool HasAwoken() const { return _awoken; }
-    bool HasStarted() const { return _started; }
+    bool HasAwoken() const { return _life->awoken; }
+    bool HasStarted() const { return _life->started; }
 
     void OnEnterPlay() override;
     void OnExitPlay() override;
@@ -56,11 +56,16 @@ private:
     void Invoke(void (Behaviour::*hook)(), const char* hookName);
     void RunAwakeAndEnable();
 
+    // Where the behaviour is in its life.
+    struct Life {
+        bool awoken = false;
+        bool started = false;
+        bool enableCalled = false;  // OnEnable ran without a matching OnDisable
+        bool inPlay = false;
+    };
+
     bool _enabled = true;
-    bool _awoken = false;
-    bool _started = false;
-    bool _enableCalled = false;  // OnEnable ran without a matching OnDisable
-    bool _inPlay = false;
+    RunState<Life> _life;
 };
 
 }  // namespace Platform

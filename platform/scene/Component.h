@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scene/Object.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
@@ -16,13 +17,13 @@ class Transform;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other) {}  // the copy belongs to no object yet
+    Component(const Component&) = default;  // the copy belongs to no object yet
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
-    GameObject& gameObject() const { return *_gameObject; }
+    GameObject& gameObject() const { return **_gameObject; }
     Transform& transform() const;
-    bool HasGameObject() const { return _gameObject != nullptr; }
+    bool HasGameObject() const { return *_gameObject != nullptr; }
 
     // A copy of this component for a clone of its object. References inside the
     // copy are redirected by the instantiation (see RefRemap).
@@ -39,7 +40,7 @@ public:
 
 private:
     friend class GameObject;
-    GameObject* _gameObject = nullptr;
+    RunState<GameObject*> _gameObject;  // the owner: set when attached, never copied
 };
 
 // Cloneable<Derived, Base>: gives Derived its Clone() by copy construction.

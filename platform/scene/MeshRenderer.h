@@ -10,10 +10,15 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
-enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+// Room: a 1 x 1 x 1 room shell seen from inside, in five parts drawn with one
+// material slot each: 0 floor, 1 ceiling, 2 the walls across X (right, seen into
+// the +X +Z corner), 3 the walls across Z (left), 4 the corner trim (skirting,
+// cornice and corner posts). Every other mesh is one part drawn with slot 0.
+enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Room };
 
 struct Material {
     std::string name;
@@ -38,7 +43,8 @@ struct Material {
 class MeshRenderer final : public Cloneable<MeshRenderer> {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
-    // Shared between the renderers built from one template, as authored.
+    // Shared between the renderers built from one template, as authored. Slot i
+    // draws part i of the mesh; a part without a slot of its own takes slot 0.
     std::vector<std::shared_ptr<Material>> materials;
     bool enabled = true;
 
@@ -47,30 +53,17 @@ public:
     // The first material as this renderer's own copy: changing it affects no other renderer.
     Material& OwnMaterial() {
         if (materials.empty()) materials.push_back(std::make_shared<Material>());
-        if (!_ownsFirst) {
+        if (!*_ownsFirst) {
             materials[0] = std::make_shared<Material>(*materials[0]);
             _ownsFirst = true;
         }
         return *materials[0];
     }
 
-    MeshRenderer() = default;
-    // A copy shares the authored materials again; only OwnMaterial makes its own.
-    MeshRenderer(const MeshRenderer& other)
-        : Cloneable<MeshRenderer>(other), mesh(other.mesh), materials(other.materials), enabled(other.enabled) {}
-
 private:
-    bool _ownsFirst = false;
-};
-
-// The scene's sun: a directional light along the object's +Z, with an ambient term.
-class Light final : public Cloneable<Light> {
-public:
-    glm::vec3 color{1.0f, 0.96f, 0.9f};
-    float intensity = 1.0f;
-    glm::vec3 ambient{0.35f, 0.37f, 0.42f};
-
-    std::string TypeName() const override { return "Light"; }
+    // A copy shares the first material again, as its template does; only its own
+    // OwnMaterial makes it its own.
+    RunState<bool> _ownsFirst;
 };
 
 }  // namespace Platform

@@ -1,20 +1,13 @@
 #pragma once
 // Every engine object (game objects and their components) has an ObjectId in one
-// registry. An id carries a generation, so a handle to a destroyed object reads as
-// none even after its slot has been reused.
+// registry (see ObjectId.h).
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/scene/ObjectId.h"
+
 namespace Platform {
-
-struct ObjectId {
-    std::uint32_t Index = 0;       // slot in the registry; 0 is never used
-    std::uint32_t Generation = 0;  // bumped each time the slot is freed
-
-    bool IsNone() const { return Index == 0; }
-    friend bool operator==(ObjectId, ObjectId) = default;
-};
 
 class Object;
 
@@ -46,8 +39,8 @@ private:
 class Object {
 public:
     Object() : _id(ObjectRegistry::Instance().Register(this)) {}
-    // A copy is a new object with an id of its own.
-    Object(const Object&) : _id(ObjectRegistry::Instance().Register(this)) {}
+    // A copy is a new object: it registers as a fresh one does and takes nothing over.
+    Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { ObjectRegistry::Instance().Unregister(_id); }
 

@@ -30,8 +30,8 @@ class RunState {
 public:
     RunState() : _value{} {}
     template <class... Args>
-        requires(sizeof...(Args) > 0 && std::is_constructible_v<T, Args...>)
-    RunState(Args&&... args) : _value(std::forward<Args>(args)...) {
+    requires(sizeof...(Args) > 0 && std::is_constructible_v<T, Args...>) RunState(Args&&... args)
+        : _value(std::forward<Args>(args)...) {
         if constexpr (KeepsInitial) _initial = _value;
     }
 
@@ -39,11 +39,14 @@ public:
     RunState(const RunState& other) : _value(Fresh(other)) {
         if constexpr (KeepsInitial) _initial = other._initial;
     }
+    // A move is the same object in a new place (a value type moved into a container):
+    // it keeps its state, and its copies still start from the declared value.
+    RunState(RunState&& other) noexcept(std::is_nothrow_move_constructible_v<T>)
+        : _value(std::move(other._value)), _initial(std::move(other._initial)) {}
     RunState& operator=(const RunState&) = delete;
 
     template <class U>
-        requires std::is_assignable_v<T&, U&&>
-    RunState& operator=(U&& value) {
+    requires std::is_assignable_v<T&, U&&> RunState& operator=(U&& value) {
         _value = std::forward<U>(value);
         return *this;
     }

@@ -1,6 +1,7 @@
 #include "platform/scene/Runtime.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -35,7 +36,12 @@ Runtime::~Runtime() {
     if (g_current == this) g_current = nullptr;
 }
 
-Runtime& Runtime::Current() { return *g_current; }
+Runtime& Runtime::Current() {
+    // A scene call without a runtime is a mistake in the caller: stop it here, in every build,
+    // rather than follow a null pointer into whatever it reaches.
+    if (!g_current) throw std::logic_error("Runtime::Current: no Runtime exists; create one before using scenes");
+    return *g_current;
+}
 bool Runtime::Exists() { return g_current != nullptr; }
 
 GameObject& Runtime::NewObject(std::string name, Scene& scene) {
@@ -57,7 +63,7 @@ void Runtime::EndBatch() {
     // its objects to this same loop instead of waking the rest of the scene early.
     for (std::size_t i = 0; i < _behaviours.size(); ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_inPlay && (!b->_awoken || (b->_enabled && !b->_enableCalled)) &&
+        if (b && b->_life->inPlay && (!b->_life->awoken || (b->_enabled && !b->_life->enableCalled)) &&
             b->gameObject().ActiveInHierarchy())
             b->RunAwakeAndEnable();
     }
@@ -152,7 +158,7 @@ void Runtime::RunFixedSteps() {
         for (std::size_t i = 0; i < count; ++i) {
             Behaviour* b = _behaviours[i];
             // Only started behaviours: Start comes before the first fixed step too.
-            if (b && b->_started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
+            if (b && b->_life->started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
         }
         for (auto& m : _modules) m.Module->FixedStep(FixedDeltaTime);
         Time::SetInFixedStep(false);
@@ -166,15 +172,15 @@ void Runtime::RunUpdate() {
     std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && !b->_started && b->_awoken && b->IsActiveAndEnabled()) {
-            b->_started = true;
+        if (b && !b->_life->started && b->_life->awoken && b->IsActiveAndEnabled()) {
+            b->_life->started = true;
             b->Invoke(&Behaviour::Start, "Start");
         }
     }
     count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::Update, "Update");
+        if (b && b->_life->started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::Update, "Update");
     }
 }
 

@@ -49,6 +49,7 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     // The one runtime of the process. Game code reaches the engine through it.
+    // Throws std::logic_error when none exists (Exists() asks without throwing).
     static Runtime& Current();
     static bool Exists();
 

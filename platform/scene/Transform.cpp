@@ -41,15 +41,9 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
 }
 
-Transform::Transform(const Transform& other)
-    : Component(other),
-      _localPosition(other._localPosition),
-      _localRotation(other._localRotation),
-      _localScale(other._localScale) {}
-
 Transform::~Transform() {
     DetachFromParent();
-    for (Transform* child : _children) child->_parent = nullptr;
+    for (Transform* child : _tree->children) child->_tree->parent = nullptr;
 }
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
@@ -58,23 +52,27 @@ void Transform::SetLocalRotation(glm::quat rotation) { _localRotation = glm::nor
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = QuatFromEuler(degrees); }
 
-glm::vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+glm::vec3 Transform::Position() const {
+    return _tree->parent ? _tree->parent->TransformPoint(_localPosition) : _localPosition;
+}
 
 glm::quat Transform::Rotation() const {
-    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+    return _tree->parent ? glm::normalize(_tree->parent->Rotation() * _localRotation) : _localRotation;
 }
 
 glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
 
-glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::LossyScale() const {
+    return _tree->parent ? _tree->parent->LossyScale() * _localScale : _localScale;
+}
 
 void Transform::SetPosition(glm::vec3 position) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    _localPosition = _tree->parent ? _tree->parent->InverseTransformPoint(position) : position;
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     rotation = glm::normalize(rotation);
-    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * rotation) : rotation;
+    _localRotation = _tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation;
 }
 
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
@@ -91,18 +89,18 @@ glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 glm::mat4 Transform::LocalToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                       glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    return _tree->parent ? _tree->parent->LocalToWorldMatrix() * local : local;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     glm::vec3 p = _localRotation * (local * _localScale) + _localPosition;
-    return _parent ? _parent->TransformPoint(p) : p;
+    return _tree->parent ? _tree->parent->TransformPoint(p) : p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    glm::vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
+    glm::vec3 p = _tree->parent ? _tree->parent->InverseTransformPoint(world) : world;
     p = glm::inverse(_localRotation) * (p - _localPosition);
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
     return {safeDiv(p.x, _localScale.x), safeDiv(p.y, _localScale.y), safeDiv(p.z, _localScale.z)};
@@ -121,16 +119,16 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
 }
 
 void Transform::DetachFromParent() {
-    if (!_parent) return;
-    auto& siblings = _parent->_children;
+    if (!_tree->parent) return;
+    auto& siblings = _tree->parent->_tree->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    _parent = nullptr;
+    _tree->parent = nullptr;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == _parent) return;
+    if (parent == _tree->parent) return;
     // Refuse cycles: a transform cannot become a child of its own descendant.
-    for (Transform* p = parent; p; p = p->_parent)
+    for (Transform* p = parent; p; p = p->_tree->parent)
         if (p == this) return;
     const glm::vec3 worldPosition = Position();
     const glm::quat worldRotation = Rotation();
@@ -138,8 +136,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = gameObject().ActiveInHierarchy();
 
     DetachFromParent();
-    _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    _tree->parent = parent;
+    if (parent) parent->_tree->children.push_back(this);
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -160,7 +158,7 @@ Transform* Transform::Find(std::string_view path) const {
         const std::size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* child : current->_children)
+        for (Transform* child : current->_tree->children)
             if (child->gameObject().name() == part) {
                 next = child;
                 break;
@@ -174,26 +172,26 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::FindDeep(std::string_view name) {
     if (gameObject().name() == name) return this;
-    for (Transform* child : _children)
+    for (Transform* child : _tree->children)
         if (Transform* found = child->FindDeep(name)) return found;
     return nullptr;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
-    for (const Transform* p = this; p; p = p->_parent)
+    for (const Transform* p = this; p; p = p->_tree->parent)
         if (p == &ancestor) return true;
     return false;
 }
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_tree->parent) t = t->_tree->parent;
     return *t;
 }
 
 int Transform::SiblingIndex() const {
-    if (!_parent) return 0;
-    const auto& siblings = _parent->_children;
+    if (!_tree->parent) return 0;
+    const auto& siblings = _tree->parent->_tree->children;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 

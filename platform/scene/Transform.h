@@ -10,13 +10,14 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other);  // local pose only; no parent, no children
+    Transform(const Transform&) = default;  // local pose only; no parent, no children
     ~Transform() override;
 
     std::unique_ptr<Component> Clone() const override;
@@ -55,13 +56,13 @@ public:
     // Turns so that +Z points at `worldPoint`, keeping +Y as close to `worldUp` as it can.
     void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
 
-    Transform* Parent() const { return _parent; }
+    Transform* Parent() const { return _tree->parent; }
     // worldPositionStays: keep the world pose (the local pose changes), or keep the
     // local pose (the world pose changes). A parent in another scene moves the
     // object into that scene.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int ChildCount() const { return static_cast<int>(_children.size()); }
-    Transform& GetChild(int index) const { return *_children.at(static_cast<std::size_t>(index)); }
+    int ChildCount() const { return static_cast<int>(_tree->children.size()); }
+    Transform& GetChild(int index) const { return *_tree->children.at(static_cast<std::size_t>(index)); }
     // A direct child by name; "a/b" walks down the path. nullptr when missing.
     Transform* Find(std::string_view path) const;
     // This transform or a descendant by name, depth first. nullptr when missing.
@@ -77,8 +78,12 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
-    Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    // Where the transform hangs in its tree; a copy starts alone.
+    struct Hierarchy {
+        Transform* parent = nullptr;
+        std::vector<Transform*> children;
+    };
+    RunState<Hierarchy> _tree;
 };
 
 // Euler helpers in the engine's convention (degrees; Z, then X, then Y).

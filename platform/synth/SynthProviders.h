@@ -4,8 +4,6 @@
 // the content loads. A broken recipe is one fault at its place in the file.
 //
 //   Platform::SynthProviders::Install(Platform::Content::TypeRegistry::Global());
-//
-// Built only when the content module is (see CMakeLists.txt).
 
 #include <memory>
 

@@ -15,6 +15,11 @@ public:
     static double Now() { return _time; }                  // scaled seconds since start
     static double UnscaledNow() { return _unscaledTime; }  // unscaled seconds since start
     static float FixedDeltaTime() { return 0.02f; }
+    // A wait ends in the frame in which its time is reached: time still to wait
+    // below this counts as none, so that single-precision frame times (1/60 s is
+    // not exact in a float) never cost a whole frame. Far below any frame the game
+    // plays (1 ms and more).
+    static constexpr double WaitTolerance = 1e-5;  // seconds
     static std::int64_t FrameCount() { return _frameCount; }
     // True while fixed steps run: DeltaTime() then reads the fixed step.
     static bool InFixedStep() { return _inFixedStep; }

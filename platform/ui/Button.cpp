@@ -4,13 +4,6 @@
 
 namespace Platform {
 
-Button::Button(const Button& other)
-    : Cloneable<Button>(other),
-      interactable(other.interactable),
-      enabled(other.enabled),
-      targetGraphic(other.targetGraphic),
-      colors(other.colors) {}
-
 Image* Button::image() const {
     if (Image* target = targetGraphic.Get()) return target;
     return HasGameObject() ? gameObject().GetComponent<Image>() : nullptr;

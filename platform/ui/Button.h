@@ -29,9 +29,6 @@ public:
     ButtonColors colors;
     UiEvent onClick;  // runtime listeners only; a copied button starts without any
 
-    Button() = default;
-    Button(const Button& other);
-
     std::string TypeName() const override { return "Button"; }
 
     // The image whose picture shows this button: targetGraphic, else the Image on this object.

@@ -37,7 +37,7 @@ void ReportFailure(ObjectId owner, const char* what) {
 
 void UiEvent::AddListener(Listener listener) {
     if (!listener) return;
-    _listeners.push_back(std::make_shared<const Listener>(std::move(listener)));
+    _listeners->push_back(std::make_shared<const Listener>(std::move(listener)));
 }
 
 void UiEvent::Invoke(ObjectId owner) const {
@@ -45,7 +45,7 @@ void UiEvent::Invoke(ObjectId owner) const {
     const std::size_t level = g_depth;
     if (batches.size() <= level) batches.emplace_back();
     std::vector<std::shared_ptr<const Listener>>& batch = batches[level];
-    batch.assign(_listeners.begin(), _listeners.end());
+    batch.assign(_listeners->begin(), _listeners->end());
     ++g_depth;
     // The batch, not this event, is walked: a listener may even destroy the widget.
     for (const auto& listener : batch) {

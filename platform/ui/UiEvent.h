@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/Object.h"
+#include "platform/scene/ObjectId.h"
+#include "platform/scene/RunState.h"
 
 namespace Platform {
 
@@ -19,13 +20,14 @@ public:
     using Listener = std::function<void()>;
 
     UiEvent() = default;
-    // Listeners capture the objects they were added by; a copied widget starts without any.
-    UiEvent(const UiEvent&) = delete;
+    // Listeners capture the objects they were added by: a copy (a copied widget's
+    // event) starts without any.
+    UiEvent(const UiEvent&) = default;
     UiEvent& operator=(const UiEvent&) = delete;
 
     void AddListener(Listener listener);
-    void RemoveAllListeners() { _listeners.clear(); }
-    std::size_t ListenerCount() const { return _listeners.size(); }
+    void RemoveAllListeners() { _listeners->clear(); }
+    std::size_t ListenerCount() const { return _listeners->size(); }
 
     // Runs every listener in the order added. `owner` (a widget component or its
     // object) is named in error messages.
@@ -33,7 +35,7 @@ public:
 
 private:
     // Shared, so that the copy taken for a call costs no allocation.
-    std::vector<std::shared_ptr<const Listener>> _listeners;
+    RunState<std::vector<std::shared_ptr<const Listener>>> _listeners;
 };
 
 }  // namespace Platform

@@ -5,12 +5,15 @@
 //
 // Handlers may add or remove handlers, themselves included, while it runs:
 // a removed handler does not run afterwards, one added runs from the next Invoke.
+// Handlers belong to whoever added them: a copy keeps the name and starts with none.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/scene/RunState.h"
 
 namespace Extension {
 
@@ -36,10 +39,14 @@ private:
     };
     void Compact();
 
+    struct Handlers {
+        std::vector<Entry> entries;
+        int nextId = 1;
+        int invokeDepth = 0;
+    };
+
     std::string _name;
-    std::vector<Entry> _entries;
-    int _nextId = 1;
-    int _invokeDepth = 0;
+    Platform::RunState<Handlers> _handlers;
 };
 
 }  // namespace Extension

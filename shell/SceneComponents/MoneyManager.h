@@ -20,10 +20,6 @@ public:
     // outlives every scene: a scene must remove the handlers it added before it goes.
     Extension::Notification onMoneyChanged{"MoneyManager.onMoneyChanged"};
 
-    MoneyManager() = default;
-    // Handlers belong to the original's listeners: a copy starts with none.
-    MoneyManager(const MoneyManager& other) : Singleton(other) {}
-
     // The stored balance; setting it raises no notification. No instance needed.
     static int Money();
     static void SetMoney(int value);

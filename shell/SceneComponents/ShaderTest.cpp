@@ -9,9 +9,9 @@ void ShaderTest::Start() {
 }
 
 void ShaderTest::Update() {
-    _transparent += Platform::Time::DeltaTime();
+    *_transparent += Platform::Time::DeltaTime();
     if (Platform::MeshRenderer* renderer = meshRenderer.Get())
-        renderer->OwnMaterial().SetFloat(TransparencyProperty, _transparent);
+        renderer->OwnMaterial().SetFloat(TransparencyProperty, *_transparent);
 }
 
 }  // namespace SceneComponents

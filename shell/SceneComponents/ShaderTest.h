@@ -8,6 +8,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 
 namespace SceneComponents {
 
@@ -18,14 +19,11 @@ public:
     std::string shader;                                  // authored shader name
     Platform::Ref<Platform::MeshRenderer> meshRenderer;  // authored
 
-    ShaderTest() = default;
-    ShaderTest(const ShaderTest& other) : Cloneable(other), shader(other.shader), meshRenderer(other.meshRenderer) {}
-
     void Start() override;
     void Update() override;
 
 private:
-    float _transparent = 0.0f;
+    Platform::RunState<float> _transparent;  // the fade: seconds of play so far
 };
 
 }  // namespace SceneComponents

@@ -20,8 +20,6 @@ public:
     Platform::Ref<Platform::Button> nextButton;        // the finish screen's continue button
 
     EmitterUc() : Cloneable(TouchTest::PointerDown) {}
-    EmitterUc(const EmitterUc& other)
-        : Cloneable(other), chooseThisButton(other.chooseThisButton), nextButton(other.nextButton) {}
 
     // A tap hint at a screen point (pixels, origin bottom left).
     void SetCursorPosition(glm::vec2 position) {

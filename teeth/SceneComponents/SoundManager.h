@@ -11,10 +11,6 @@ public:
     Operation::ClipList hammerClips;       // a blow lands
     Operation::ClipList brokenTeethClips;  // teeth crack
 
-    SoundManager() = default;
-    SoundManager(const SoundManager& other)
-        : SoundManagerBase(other), hammerClips(other.hammerClips), brokenTeethClips(other.brokenTeethClips) {}
-
     void PlayHammer(float delay) { PlayRandom(hammerClips, delay); }
     void PlayBrokenTeeth(float delay) { PlayRandom(brokenTeethClips, delay); }
 };

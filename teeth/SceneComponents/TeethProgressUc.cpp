@@ -10,9 +10,9 @@ namespace Teeth::SceneComponents {
 
 void TeethProgressUc::Start() {
     if (Platform::GameObject* foreground = Platform::GameObject::Find("Foreground"))
-        _barForeground = Platform::Ref<Platform::Image>(foreground->GetComponent<Platform::Image>());
-    _startCount = transform().ChildCount() - TeethMayStay;
-    if (Platform::Image* bar = _barForeground.Get()) bar->SetFillAmount(0.0f);
+        _run->barForeground = Platform::Ref<Platform::Image>(foreground->GetComponent<Platform::Image>());
+    _run->startCount = transform().ChildCount() - TeethMayStay;
+    if (Platform::Image* bar = _run->barForeground.Get()) bar->SetFillAmount(0.0f);
 }
 
 void TeethProgressUc::Update() {
@@ -20,11 +20,12 @@ void TeethProgressUc::Update() {
     Platform::Transform& teeth = transform();
     const int left = teeth.ChildCount();
     // A template with no more than TeethMayStay teeth counts as done at once.
-    const float progress =
-        _startCount > 0 ? 1.0f - static_cast<float>(left - TeethMayStay) / static_cast<float>(_startCount) : 1.0f;
-    _progress = std::clamp(progress, 0.0f, 1.0f);
-    Platform::Image* bar = _barForeground.Get();
-    if (_progress >= 1.0f) {
+    const float progress = _run->startCount > 0
+                               ? 1.0f - static_cast<float>(left - TeethMayStay) / static_cast<float>(_run->startCount)
+                               : 1.0f;
+    _run->progress = std::clamp(progress, 0.0f, 1.0f);
+    Platform::Image* bar = _run->barForeground.Get();
+    if (_run->progress >= 1.0f) {
         if (bar != nullptr)
             if (Platform::Transform* barParent = bar->transform().Parent()) barParent->gameObject().SetActive(false);
         completed = true;
@@ -33,7 +34,7 @@ void TeethProgressUc::Update() {
     if (bar != nullptr) {
         const float t = Operation::GlideFactor(BarRate, Platform::Time::DeltaTime());
         const float fill = bar->fillAmount();
-        bar->SetFillAmount(std::clamp(fill + (_progress - fill) * t, 0.0f, 1.0f));
+        bar->SetFillAmount(std::clamp(fill + (_run->progress - fill) * t, 0.0f, 1.0f));
     }
 }
 

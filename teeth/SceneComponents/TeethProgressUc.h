@@ -5,6 +5,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 #include "platform/ui/Image.h"
 
 namespace Teeth::SceneComponents {
@@ -16,19 +17,20 @@ public:
 
     bool completed = false;  // read by the hammer
 
-    TeethProgressUc() = default;
-    TeethProgressUc(const TeethProgressUc& other) : Cloneable(other), completed(other.completed) {}
-
     void Start() override;
     void Update() override;
 
-    float Progress() const { return _progress; }
-    int StartCount() const { return _startCount; }
+    float Progress() const { return _run->progress; }
+    int StartCount() const { return _run->startCount; }
 
 private:
-    Platform::Ref<Platform::Image> _barForeground;  // the scene's "Foreground" image
-    int _startCount = 0;                            // teeth that have to go
-    float _progress = 0.0f;                         // share of them gone, 0 to 1
+    // Counted from the scene start; a copy has not counted yet.
+    struct Run {
+        Platform::Ref<Platform::Image> barForeground;  // the scene's "Foreground" image
+        int startCount = 0;                            // teeth that have to go
+        float progress = 0.0f;                         // share of them gone, 0 to 1
+    };
+    Platform::RunState<Run> _run;
 };
 
 }  // namespace Teeth::SceneComponents

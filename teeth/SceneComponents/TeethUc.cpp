@@ -12,7 +12,7 @@ void TeethUc::Kick() {
     toothStrength -= 1;
     // Only the blow that reaches exactly 0 frees it; later blows change nothing.
     if (toothStrength != 0) return;
-    if (Platform::Rigidbody* body = _rigidbody.Get()) body->SetIsKinematic(false);
+    if (Platform::Rigidbody* body = _rigidbody->Get()) body->SetIsKinematic(false);
     StartRoutine(LifeTimeRoutine, LifeTime());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/RunState.h"
 
 namespace Teeth::SceneComponents {
 
@@ -17,9 +18,6 @@ public:
     int toothStrength = 0;  // blows it takes before it comes loose; 0 or less: never
     float lifetime = 1.0f;  // seconds from coming loose to vanishing
 
-    TeethUc() = default;
-    TeethUc(const TeethUc& other) : Cloneable(other), toothStrength(other.toothStrength), lifetime(other.lifetime) {}
-
     void Awake() override;
     // One blow.
     void Kick();
@@ -27,7 +25,7 @@ public:
 private:
     Platform::Routine LifeTime();
 
-    Platform::Ref<Platform::Rigidbody> _rigidbody;  // on this object
+    Platform::RunState<Platform::Ref<Platform::Rigidbody>> _rigidbody;  // on this object, found when it wakes
 };
 
 }  // namespace Teeth::SceneComponents

@@ -22,11 +22,21 @@ void ToothMoveSystem::Run() {
     rules.FloorAtTrayPoint = true;
     const float dt = Platform::Time::DeltaTime();
     const bool completed = !_completedFilter.IsEmpty();
+    bool anyInMouth = false;
     for (auto [entity, tooth] : _toothFilter) {
         if (completed) tooth.Speed = GluedSpeed;
         glm::vec3 target(0.0f);
         if (!Operation::GlidePart(tooth, dt, rules, target)) continue;
-        if (tooth.InMouth) HudStep(tooth, target);
+        if (!tooth.InMouth) continue;
+        anyInMouth = true;
+        HudStep(tooth, target);
+    }
+    // No set in the mouth: none is seated, so the button goes (it must never offer
+    // a choice that its press cannot make), and the next arrival reacts again.
+    if (!anyInMouth && !completed) {
+        _prevConnected = false;
+        if (SceneComponents::EmitterUc* hud = _emitterUc.Get())
+            Operation::HudControls::SetShown(hud->chooseThisButton, false);
     }
 }
 

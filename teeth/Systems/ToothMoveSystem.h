@@ -3,8 +3,8 @@
 // never lower than its tray point, and glued to the mouth (rate 10000) once the
 // operation is done. Right after each set's move it runs the teeth scene's HUD
 // step for a set in the mouth: the reaction sound when it newly comes to rest
-// there, the choose button while it rests there, and once the operation is done
-// the finish screen.
+// there, the choose button exactly while it rests there, and once the operation
+// is done the finish screen.
 
 #include "platform/ecs/Filter.h"
 #include "platform/ecs/System.h"

@@ -67,15 +67,21 @@ const BadCase BadCases[] = {
     {{"--frames", "99999999999999999999"},
      R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "99999999999999999999")"},
     {{"--frames="}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "")"},
-    {{"--dt", "abc"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "abc")"},
-    {{"--dt", "0"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "0")"},
-    {{"--dt", "-0.5"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "-0.5")"},
-    {{"--dt", "1.01"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "1.01")"},
-    {{"--dt", "nan"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "nan")"},
+    {{"--dt", "abc"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "abc")"},
+    {{"--dt", "0"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "0")"},
+    {{"--dt", "-0.5"},
+     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "-0.5")"},
+    {{"--dt", "1.01"},
+     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "1.01")"},
+    {{"--dt", "0.18"},
+     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "0.18")"},
+    {{"--dt", "0.1001"},
+     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "0.1001")"},
+    {{"--dt", "nan"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "nan")"},
     {{"--dt", "1e-300"},
-     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "1e-300")"},
+     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "1e-300")"},
     {{"--dt", "a\nb\""},
-     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 1, got "a\x0ab\"")"},
+     R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "a\x0ab\"")"},
     {{"--seed", "-1"}, R"(zombie-clinic: --seed: expected a whole number from 0 to 18446744073709551615, got "-1")"},
     {{"--seed", "18446744073709551616"},
      R"(zombie-clinic: --seed: expected a whole number from 0 to 18446744073709551615, got "18446744073709551616")"},
@@ -182,9 +188,9 @@ TEST_F(ParseTest, NothingGivenLeavesEveryDefault) {
 }
 
 TEST_F(ParseTest, BoundaryValuesAreAccepted) {
-    const ParseResult r = Parse({"--dt=1", "--width=1", "--height", "16384", "--frames", "9223372036854775807"});
+    const ParseResult r = Parse({"--dt=0.1", "--width=1", "--height", "16384", "--frames", "9223372036854775807"});
     ASSERT_EQ(r.Action, ParseAction::Run) << r.Error;
-    EXPECT_EQ(r.Options.Dt, 1.0f);
+    EXPECT_EQ(r.Options.Dt, 0.1f) << "the window's longest frame";
     EXPECT_EQ(r.Options.Width, 1);
     EXPECT_EQ(r.Options.Height, 16384);
     EXPECT_EQ(r.Options.Frames, INT64_MAX);

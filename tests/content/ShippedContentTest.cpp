@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/analytics/AnalyticsModule.h"
 #include "platform/analytics/AppAnalytics.h"
@@ -23,6 +24,7 @@
 #include "platform/audio/RecordingBackend.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -42,6 +44,7 @@
 #include "shell/Data/ZombieData.h"
 #include "shell/RegisterContentTypes.h"
 #include "shell/SceneComponents/ZombieManager.h"
+#include "limb/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
 #include "teeth/SceneComponents/EmitterUc.h"
 #include "teeth/SceneComponents/TeethProgressUc.h"
@@ -58,9 +61,12 @@ using Platform::Transform;
 Platform::Content::TypeRegistry& GameRegistry() {
     static Platform::Content::TypeRegistry& registry = []() -> Platform::Content::TypeRegistry& {
         Platform::Content::TypeRegistry& global = Platform::Content::TypeRegistry::Global();
+        Platform::Content::RegisterEngineTypes(global);
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);
+        Limb::RegisterContentTypes(global);
+        Office::RegisterContentTypes(global);
         Platform::SynthProviders::Install(global);
         return global;
     }();

@@ -91,6 +91,14 @@ TEST_F(EcsStartupTest, TheTutorialDecisionIsTakenOnceAtSceneStart) {
     }
 }
 
+TEST_F(EcsStartupTest, EveryStartRunsTheGameAtTimeScaleOne) {
+    Platform::Time::SetTimeScale(0.0f);  // the last scene was left paused
+    Startup();
+    Frames();
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Platform::Time::DeltaTime(), FrameTime) << "from the first frame on";
+}
+
 TEST_F(EcsStartupTest, DestroyTearsDownOnceAndEachVisitStartsFromAFreshWorld) {
     TestStartup& first = Startup();
     Frames();
@@ -106,6 +114,15 @@ TEST_F(EcsStartupTest, DestroyTearsDownOnceAndEachVisitStartsFromAFreshWorld) {
     Frames();
     ASSERT_NE(second.world(), nullptr);
     EXPECT_EQ(second.world()->EntityCount(), 0u);
+}
+
+TEST_F(EcsStartupTest, EachStartupHasAWorldAndASystemGroupOfItsOwn) {
+    TestStartup& first = Startup();
+    TestStartup& second = Startup();
+    Frames();
+    ASSERT_NE(first.systems(), nullptr);
+    EXPECT_NE(first.systems(), second.systems()) << "each scene its own group";
+    EXPECT_NE(first.world(), second.world());
 }
 
 TEST_F(EcsStartupTest, AnObjectDestroyedBeforeItsStartTearsNothingDown) {

@@ -122,7 +122,45 @@ TEST_F(PartPickerTest, PickFollowSnapInSnapOutRelease) {
     EXPECT_EQ(hand.NewPosition, Must(trayPoint).Position());
     EXPECT_FALSE(picker->Dragging());
     EXPECT_TRUE(Must(hand.Collider).enabled());
-    EXPECT_EQ(decisions, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(decisions, (std::vector<bool>{false, true, false, false})) << "the release reports its verdict too";
+}
+
+// A tap (down, then up with no held frame between) on a spare that sits in the
+// socket: picked up, it is out of the socket; the release puts it back only if
+// its anchor is still the socket.
+TEST_F(PartPickerTest, ATapOnTheSeatedSpareLeavesItWhereItsAnchorSays) {
+    struct Case {
+        const char* name;
+        bool anchorToTrayOnPickUp;  // the teeth rule
+        bool inSocketAfter;
+    } cases[] = {{"anchor kept", false, true}, {"anchor to the tray", true, false}};
+    for (const Case& c : cases) {
+        rules.AnchorToTrayOnPickUp = c.anchorToTrayOnPickUp;
+        picker.emplace(rules);
+        Hand& hand = First();
+        Must(hand.Transform).SetPosition(Must(trayPoint).Position());
+        hand.CurrentParentTransform = hand.StartParentTransform;
+        hand.Attached = false;
+        decisions.clear();
+        Step(true, Must(trayPoint).Position());
+        const glm::vec3 floor = picker->StartHitPosition();
+        Step(true, floor + glm::vec3(0.0f, 0.0f, 3.0f));  // into the socket
+        Step(false, floor + glm::vec3(0.0f, 0.0f, 3.0f));
+        ASSERT_TRUE(hand.Attached) << c.name;
+        Must(hand.Transform).SetPosition(Must(socket).Position());  // as the glide leaves it
+
+        Step(true, Must(socket).Position());
+        EXPECT_FALSE(hand.Attached) << c.name << ": picked up, it is out of the socket";
+        Step(false, Must(socket).Position());
+        EXPECT_FALSE(picker->Dragging()) << c.name;
+        EXPECT_EQ(hand.Attached, c.inSocketAfter) << c.name;
+        EXPECT_EQ(hand.CurrentParentTransform.Get(), c.inSocketAfter ? socket : trayPoint) << c.name;
+        EXPECT_EQ(decisions, (std::vector<bool>{true, true, c.inSocketAfter})) << c.name;
+        auto second = hands.begin();
+        ++second;
+        const Hand& other = std::get<1>(*second);
+        EXPECT_EQ(picker->AnyOtherInSocket(hands, other), c.inSocketAfter) << c.name << ": blocks the other spare";
+    }
 }
 
 TEST_F(PartPickerTest, SidewaysNeverSnapsAndAReleaseOverNothingStillEndsTheDrag) {

@@ -1,8 +1,8 @@
 # Two days by the built-in player from a fresh save, buying nothing: boot, then
 # each day's three operation scenes in the rotation (1-2-3, then 2-3-1) and the
-# office. Only the teeth operation is built; limb, trepanation and office are
-# stand-ins the player leaves through their continue button, and the summary
-# must say so. The pay: 200 to start and 300 a day.
+# office. The teeth and limb operations and the office are built; the
+# trepanation is a stand-in the player leaves through its continue button, and
+# the summary must say so. The pay: 200 to start and 300 a day.
 #   cmake -DBINARY=zombie-clinic -DDATA_DIR=dir -P AutoplayTwoDays.cmake
 macro(play)
   file(REMOVE_RECURSE "${DATA_DIR}")
@@ -59,21 +59,27 @@ endif()
 expect_list(scenes "0,1,2,3,4,2,3,1,4")
 expect(sceneNames 2 "Limb")
 expect(sceneNames 4 "Office")
-expect_list(standIns "2,3,4")
+expect_list(standIns "3")
 expect(money 800)
 expect(errors count 0)
 expect(upgrades furniture 0)
-# Teeth is played each day; the stand-ins are never counted as played operations.
+# Teeth, limb and the office are played each day; the stand-in is never counted as a played operation.
 expect(operations teeth visits 2)
-expect(operations stand-in visits 6)
-foreach(absent placeholder limb trepanation office)
+expect(operations limb visits 2)
+expect(operations office visits 2)
+expect(operations stand-in visits 2)
+string(JSON bought LENGTH "${out}" purchases)
+if(NOT bought EQUAL 0)
+  message(FATAL_ERROR "--no-buy bought ${bought} upgrades\n${out}")
+endif()
+foreach(absent placeholder trepanation)
   string(JSON value ERROR_VARIABLE fault GET "${out}" operations ${absent})
   if(NOT fault)
     message(FATAL_ERROR "summary counts \"${absent}\" as played: ${value}\n${out}")
   endif()
 endforeach()
 # Each stand-in was left by a press on its continue button.
-foreach(scene "2 (Limb)" "3 (Trepanation)" "4 (Office)")
+foreach(scene "3 (Trepanation)")
   string(FIND "${out}" "scene ${scene}: a stand-in; pressed its continue button" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no note of the press in scene ${scene}\n${out}")

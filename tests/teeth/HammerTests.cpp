@@ -65,13 +65,13 @@ TEST_F(HammerTest, OneStrikePerArrivalWithItsSoundsAndPulse) {
     EXPECT_EQ(PlayedCount("hammer"), 1);
     EXPECT_EQ(PlayedCount("broken"), 1);
     EXPECT_EQ(EventCount("haptic", "heavy"), 1);
-    // The breaking sound follows the hammer sound by 0.4 s.
+    // The breaking sound follows the hammer sound by 0.4 s: 24 frames, not 23 or 25.
     std::int64_t hammerAt = 0, brokenAt = 0;
     for (const auto& played : Backend().Played()) {
         if (played.Clip == "hammer") hammerAt = played.StartFrame;
         if (played.Clip == "broken") brokenAt = played.StartFrame;
     }
-    EXPECT_NEAR(static_cast<double>(brokenAt - hammerAt) / Backend().SampleRate(), 0.4, 1.0 / 60.0 + 1e-3);
+    EXPECT_NEAR(static_cast<double>(brokenAt - hammerAt) / Backend().SampleRate(), 0.4, 1e-3);
 }
 
 TEST_F(HammerTest, TwoQuickTapsGiveOneStrikeAtTheSecondSpot) {

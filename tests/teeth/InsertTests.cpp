@@ -99,7 +99,7 @@ TEST_F(InsertTest, ASpareInTheMouthBlocksTheOthersUntilItIsTakenOut) {
     PressOn(0);  // the seated one can be picked up; its anchor goes back to the tray at once
     EXPECT_FALSE(Tooth(0).ToParentTransform);
     EXPECT_EQ(Tooth(0).CurrentParentTransform, Tooth(0).StartParentTransform);
-    EXPECT_TRUE(Tooth(0).InMouth) << "until the next drag step decides";
+    EXPECT_FALSE(Tooth(0).InMouth) << "picked up: out of the mouth until a drag step puts it back";
     HoldAt({0.0f, 0.1f});
     EXPECT_FALSE(Tooth(0).InMouth);
     ReleaseAt({0.0f, 0.1f});
@@ -107,6 +107,50 @@ TEST_F(InsertTest, ASpareInTheMouthBlocksTheOthersUntilItIsTakenOut) {
 
     PressOn(1);
     EXPECT_FALSE(Tooth(1).ToParentTransform) << "free again";
+}
+
+TEST_F(InsertTest, ATapOnTheSeatedSetSendsItBackToTheTrayAndFreesTheMouth) {
+    DropIntoMouth(0);
+    ASSERT_TRUE(ChooseShown());
+    ASSERT_TRUE(Insert());
+    PressOn(0);  // down in one frame, up in the next: no held frame, so no drag step
+    ReleaseAt({0.0f, 0.0f});
+    EXPECT_FALSE(Tooth(0).InMouth);
+    EXPECT_FALSE(Insert()) << "the mouth is told the set has left";
+    EXPECT_FALSE(ChooseShown());
+    Seconds(1.5f);
+    EXPECT_TRUE(Operation::Arrived(PositionOf(0), TrayPointOf(0)));
+    EXPECT_FALSE(ChooseShown()) << "resting on its tray point is not resting in the mouth";
+    Must(hud->chooseThisButton).gameObject().SetActive(true);
+    EXPECT_TRUE(Must(hud->chooseThisButton).Click());
+    EXPECT_EQ(Count<CompletedEvent>(), 0u) << "nothing in the mouth to choose";
+    Must(hud->chooseThisButton).gameObject().SetActive(false);
+
+    DropIntoMouth(1);  // the mouth is free for another set, and that one is chosen
+    ASSERT_TRUE(ChooseShown());
+    ASSERT_TRUE(Must(hud->chooseThisButton).Click());
+    const auto& chosen = Must(Must(Tooth(1).ToothPrefab).GetComponent<SceneComponents::TeethIformation>()).teethStruct;
+    EXPECT_EQ(SceneComponents::ZombieManager::Instance().zombieTooth.teethTop, chosen.teethTop);
+    Seconds(1.0f);
+    EXPECT_TRUE(Operation::Arrived(PositionOf(0), TrayPointOf(0))) << "the tapped set stays on the tray";
+}
+
+TEST_F(InsertTest, TheChooseButtonIsShownExactlyWhileASetRestsInTheMouth) {
+    PressOn(0);
+    HoldAt({0.0f, RiseTo(0, 0.3f)});
+    Seconds(1.5f);  // still held, seated
+    ASSERT_TRUE(ChooseShown());
+    HoldAt({0.0f, 0.05f});  // dragged back out, over the tray
+    EXPECT_FALSE(Tooth(0).InMouth);
+    EXPECT_FALSE(ChooseShown()) << "hidden in the frame the set leaves the mouth";
+    Seconds(1.0f);
+    ReleaseAt({0.0f, 0.05f});
+    Seconds(1.5f);
+    EXPECT_FALSE(ChooseShown());
+
+    DropIntoMouth(0);  // back in: shown again, with a new reaction
+    EXPECT_TRUE(ChooseShown());
+    EXPECT_EQ(PlayedCount("reaction"), 2);
 }
 
 TEST_F(InsertTest, GlideRatesRestDragAndGlued) {
@@ -166,7 +210,7 @@ TEST_F(InsertTest, EachNewArrivalInTheMouthShowsTheButtonAndPlaysOneReaction) {
     HoldAt({0.0f, 0.0f});
     ReleaseAt({0.0f, 0.0f});
     Seconds(1.0f);
-    EXPECT_FALSE(ChooseShown()) << "a spare not in the mouth leaves the button as it was";
+    EXPECT_FALSE(ChooseShown()) << "no set in the mouth: no choice to offer";
     DropIntoMouth(0);  // ...and back
     EXPECT_TRUE(ChooseShown());
     EXPECT_EQ(PlayedCount("reaction"), 2);

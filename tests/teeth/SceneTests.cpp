@@ -135,6 +135,30 @@ TEST_F(TeethSceneTest, PauseTwiceRunsAgainAndTheSoundButtonFollowsTheRunWideMute
     EXPECT_FALSE(System<S::EmitterSystem>().GamePause());
 }
 
+TEST_F(TeethSceneTest, APauseLeftOnThroughTheFinishScreenDoesNotFreezeTheNextScene) {
+    sceneContent[2] = [this](Platform::Scene&) { BuildScene(); };  // the next scene is a teeth scene too
+    StartScene();
+    OpenInsertPhase();
+    DropIntoMouth(0);
+    ASSERT_TRUE(Must(hud->pauseButton).Click());
+    ASSERT_TRUE(Must(hud->chooseThisButton).Click());
+    Frames(2);
+    ASSERT_TRUE(Must(hud->nextButton).Click());  // buttons work while paused
+    ASSERT_EQ(Platform::Time::TimeScale(), 0.0f);
+    Frames();
+    ASSERT_EQ(ActiveScene(), 2);
+
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Must(Must(hud->pauseButton).image()).sprite, hud->pauseSprite) << "the button shows: running";
+    Frames();  // the new pipeline starts
+    EXPECT_FALSE(System<S::EmitterSystem>().GamePause());
+    Tap(MouthPoint(0.3f));
+    Seconds(0.5f);
+    EXPECT_NEAR(Must(Hammer().Transform).Position().x, 0.3f, 0.02f) << "the hammer moves";
+    ASSERT_TRUE(Must(hud->pauseButton).Click()) << "and the first press pauses";
+    EXPECT_EQ(Platform::Time::TimeScale(), 0.0f);
+}
+
 TEST_F(TeethSceneTest, ContinueReportsTheLevelEndAndLoadsTheNextScene) {
     StartScene();
     ASSERT_TRUE(Must(hud->nextButton).Click());

@@ -167,7 +167,6 @@ protected:
     Teeth::EcsTeethStartup* startup = nullptr;
     glm::vec3 dragOrigin{0.0f};
 
-private:
     void BuildTemplates() {
         sets.clear();
         topTeeth.clear();
@@ -261,6 +260,7 @@ private:
         for (GameObject* set : sets) teethData->teeth.emplace_back(*set);
     }
 
+    // Builds the scene's objects; the scene fields point at the newest build.
     void BuildScene() {
         GameObject& eye = GameObject::Create("Camera");
         eye.SetTag("MainCamera");

@@ -61,6 +61,7 @@ struct LibraryData {
     std::vector<BuildEntry> buildList;
     FaultList faults;
     bool loaded = false;
+    bool lenient = false;  // LoadRules::Lenient: no required fields, limits or checks
 
     const Document* FindDocument(std::string_view file) const {
         auto it = documents.find(file);

@@ -3,19 +3,13 @@
 #include <exception>
 
 #include "platform/content/CheckContext.h"
+#include "platform/log/Quote.h"
 #include "platform/scene/GameObject.h"
 
 namespace Platform::Content::detail {
 namespace {
 
-std::string Quote(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.push_back('"');
-    quoted.append(text);
-    quoted.push_back('"');
-    return quoted;
-}
+using Platform::Quote;
 
 // The check context of one value: its file, its place in it, and the name of the
 // shared file it came from.
@@ -99,11 +93,12 @@ void Session::ReadFields(const TypeInfo& info, void* object, const Node& node, s
                 overridden = true;
             }
         }
+        const bool required = field.required && !_data.lenient;
         if (value.IsMissing()) {
-            if (field.required) Fault(value, "missing required field");
+            if (required) Fault(value, "missing required field");
             continue;
         }
-        if (value.IsNull() && field.required) {
+        if (value.IsNull() && required) {
             Fault(value, "must not be null");
             continue;
         }
@@ -126,7 +121,7 @@ void Session::Finish(const TypeInfo& info, void* object, const Node& node, const
             }
         }
     }
-    if (info.checks.empty()) return;
+    if (info.checks.empty() || _data.lenient) return;
     PendingCheck check{&info, object, node.File(), node.Pointer(), sharedName};
     // A temporary goes away before the reference pass: check it now.
     if (_temporary > 0) RunCheck(check);

@@ -21,7 +21,7 @@ class Joint;
 class Transform;
 }  // namespace Platform
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 
 // btCollisionObject::getUserIndex() tells which record its user pointer is.
 enum ObjectTag : int { StaticSolidTag = 1, TriggerTag = 2, BodyTag = 3 };
@@ -123,4 +123,4 @@ struct TriggerEvent {
     ColliderRecord* b = nullptr;
 };
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

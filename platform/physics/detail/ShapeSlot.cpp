@@ -6,7 +6,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 namespace {
 
 // Degenerate sizes would give Bullet shapes with no volume; keep a sliver.
@@ -73,4 +73,4 @@ void ShapeSlot::Reset() {
     _shape = nullptr;
 }
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

@@ -13,7 +13,7 @@
 
 #include "platform/physics/Collider.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 
 // The size of a primitive in world units, after scale.
 struct ShapeParams {
@@ -48,4 +48,4 @@ private:
     ShapeParams _params;
 };
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

@@ -16,7 +16,7 @@ class Behaviour;
 class GameObject;
 }  // namespace Platform
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 
 class WorldImpl {
 public:
@@ -118,4 +118,4 @@ private:
     int _dispatchDepth = 0;
 };
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

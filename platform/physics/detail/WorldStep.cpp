@@ -15,7 +15,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 namespace {
 
 // Tolerance for a compound child's pose relative to its body: the relative pose is
@@ -292,7 +292,7 @@ void WorldImpl::CheckBrokenJoints() {
 void WorldImpl::BreakJoint(JointRecord& record) {
     RemoveConstraint(record);
     Joint& joint = *record.joint;
-    if (joint._broken) return;
+    if (*joint._broken) return;
     joint._broken = true;
     EventLog::Instance().Record("physics", "joint broke: " + joint.gameObject().name());
     if (Runtime::Exists()) GameObject::Destroy(joint);
@@ -363,4 +363,4 @@ int WorldImpl::JointCount() const {
     }));
 }
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

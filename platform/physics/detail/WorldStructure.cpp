@@ -14,7 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 namespace {
 
 // Below these speeds for two seconds a body sleeps.
@@ -70,29 +70,29 @@ WorldImpl::~WorldImpl() {
     for (auto& joint : _joints) {
         RemoveConstraint(*joint);
         if (joint->joint) {
-            joint->joint->_record = nullptr;
-            joint->joint->_world = nullptr;
+            joint->joint->_slot->record = nullptr;
+            joint->joint->_slot->world = nullptr;
         }
     }
     for (auto& body : _bodies) {
         if (body->inWorld) _world.removeRigidBody(body->body.get());
         body->inWorld = false;
         if (body->rigidbody) {
-            body->rigidbody->_record = nullptr;
-            body->rigidbody->_world = nullptr;
+            body->rigidbody->_slot->record = nullptr;
+            body->rigidbody->_slot->world = nullptr;
         }
     }
     for (auto& collider : _colliders) {
         if (collider->ownInWorld) _world.removeCollisionObject(&collider->object);
         collider->ownInWorld = false;
         if (collider->collider) {
-            collider->collider->_record = nullptr;
-            collider->collider->_world = nullptr;
+            collider->collider->_slot->record = nullptr;
+            collider->collider->_slot->world = nullptr;
         }
     }
 }
 
-BodyRecord* WorldImpl::RecordOf(const Rigidbody& body) { return body._record; }
+BodyRecord* WorldImpl::RecordOf(const Rigidbody& body) { return body._slot->record; }
 
 ColliderRecord* WorldImpl::AddCollider(Collider& collider) {
     auto record = std::make_unique<ColliderRecord>();
@@ -153,7 +153,7 @@ void WorldImpl::RemoveJoint(JointRecord* record) {
 BodyRecord* WorldImpl::FindOwner(const Collider& collider) const {
     for (const Transform* t = &collider.transform(); t; t = t->Parent()) {
         Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
-        if (body && body->_record && body->_record->rigidbody) return body->_record;
+        if (body && body->_slot->record && body->_slot->record->rigidbody) return body->_slot->record;
     }
     return nullptr;
 }
@@ -381,11 +381,11 @@ void WorldImpl::RemoveConstraint(JointRecord& record) {
 void WorldImpl::UpdateJoint(JointRecord& record) {
     Joint& joint = *record.joint;
     Rigidbody* ownBody = joint.gameObject().GetComponent<Rigidbody>();
-    BodyRecord* own = ownBody ? ownBody->_record : nullptr;
+    BodyRecord* own = ownBody ? ownBody->_slot->record : nullptr;
     if (own && !own->inWorld) own = nullptr;
     Rigidbody* connectedBody = joint.connectedBody();
     const ObjectId connectedId = connectedBody ? connectedBody->Id() : ObjectId{};
-    BodyRecord* connected = connectedBody ? connectedBody->_record : nullptr;
+    BodyRecord* connected = connectedBody ? connectedBody->_slot->record : nullptr;
     if (connected && (!connected->inWorld || connected == own)) connected = nullptr;
     if (!ownBody && record.active && !record.warnedNoBody) {
         record.warnedNoBody = true;
@@ -404,7 +404,7 @@ void WorldImpl::UpdateJoint(JointRecord& record) {
     record.own = own;
     record.connected = connected;
     record.dirty = false;
-    const bool ready = record.active && own && (!connectedBody || connected) && !joint._broken;
+    const bool ready = record.active && own && (!connectedBody || connected) && !*joint._broken;
     if (ready) BuildJoint(record);
 }
 
@@ -486,4 +486,4 @@ void WorldImpl::FreeGoneRecords() {
     _hasGone = false;
 }
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

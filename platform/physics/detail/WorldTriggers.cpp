@@ -12,7 +12,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 
-namespace Platform::PhysicsDetail {
+namespace Platform::detail {
 namespace {
 
 bool KeyLess(const TriggerPair& a, const TriggerPair& b) {
@@ -175,4 +175,4 @@ void WorldImpl::Deliver(TriggerEventKind kind, ColliderRecord& self, ColliderRec
     _receivers.resize(begin);
 }
 
-}  // namespace Platform::PhysicsDetail
+}  // namespace Platform::detail

@@ -6,6 +6,7 @@
 
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 #include "tests/platform/content/ContentTestSupport.h"
 

@@ -189,5 +189,14 @@ TEST_F(Instantiating, RunStateStartsFromItsDeclaredValueInEveryCopy) {
     EXPECT_EQ(*played->_count, 10);
 }
 
+TEST(RunStateMove, AMoveKeepsTheStateAndItsCopiesStillStartFresh) {
+    RunState<std::vector<int>> state{std::vector<int>{1}};
+    state->push_back(2);
+    EXPECT_EQ(*RunState<std::vector<int>>(state), std::vector<int>{1});
+    RunState<std::vector<int>> moved(std::move(state));
+    EXPECT_EQ(*moved, (std::vector<int>{1, 2}));
+    EXPECT_EQ(*RunState<std::vector<int>>(moved), std::vector<int>{1});
+}
+
 }  // namespace
 }  // namespace CoreTest

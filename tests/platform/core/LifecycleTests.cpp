@@ -21,6 +21,15 @@ Routine CountFrames(int* count) {
 
 class Lifecycle : public CoreFixture {};
 
+TEST(RuntimeLifetime, CurrentIsTheLiveRuntimeAndIsRefusedWithoutOne) {
+    {
+        Runtime runtime;
+        EXPECT_EQ(&Runtime::Current(), &runtime);
+    }
+    EXPECT_FALSE(Runtime::Exists());
+    EXPECT_THROW(Runtime::Current(), std::logic_error);
+}
+
 TEST_F(Lifecycle, HooksRunAwakeEnableStartThenFixedAndUpdateInCreationOrder) {
     NewProbe("a");
     NewProbe("b");

@@ -113,6 +113,24 @@ TEST_F(Routines, ScaledTimeShortensTheWait) {
     EXPECT_EQ(done, 2);
 }
 
+// A wait ends in the frame in which its time is reached, whatever the rounding of
+// single-precision frame times: not one frame later, and not a frame early.
+TEST_F(Routines, AWaitEndsInTheFrameThatReachesItsTime) {
+    struct Case {
+        float seconds, frameTime;
+        std::int64_t frames;
+    } cases[] = {{0.1f, 1.0f / 60.0f, 6}, {0.4f, 1.0f / 60.0f, 24}, {0.5f, 1.0f / 60.0f, 30}, {0.1f, 0.02f, 5},
+                 {1.0f, 0.02f, 50},       {0.4f, 1.0f / 30.0f, 12}, {0.3f, 0.1f, 3},          {0.7f, 0.1f, 7},
+                 {0.1001f, 0.1f, 2},      {0.35f, 0.1f, 4},         {2.0f, 1.0f / 60.0f, 120}};
+    for (const Case& c : cases) {
+        std::int64_t done = -1;
+        const std::int64_t start = Frame() + 1;
+        StartInUpdate(start, [&] { return WaitThenMark(c.seconds, &done); });
+        for (std::int64_t i = 0; i <= c.frames + 1 && done < 0; ++i) runtime.Frame(c.frameTime);
+        EXPECT_EQ(done - start, c.frames) << c.seconds << " s at " << c.frameTime << " s a frame";
+    }
+}
+
 TEST_F(Routines, RunsAtOnceThenResumesOncePerFrameFromTheNextFrame) {
     std::vector<std::int64_t> frames;
     StartInUpdate(2, [&] { return MarkFrames(3, &frames); });

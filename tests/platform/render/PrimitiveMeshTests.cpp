@@ -1,4 +1,5 @@
-// The primitive meshes have the usual engine sizes and face outwards.
+// The primitive meshes have the usual engine sizes and face outwards (the room
+// inwards), in parts that cover every triangle once.
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,25 @@
 namespace Platform {
 namespace {
 
+// Solid: every triangle faces away from the centre; Shell: towards it (seen from
+// inside); Sheet: flat, seen from both sides.
+enum class Facing { Solid, Shell, Sheet };
+
 struct Expected {
     PrimitiveMesh Mesh;
     glm::vec3 Min, Max;
-    bool Closed;  // a solid: every triangle faces away from the centre
+    Facing Faces;
+    std::size_t Parts;
 };
 
 const Expected AllMeshes[] = {
-    {PrimitiveMesh::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {PrimitiveMesh::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
-    {PrimitiveMesh::Cylinder, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
-    {PrimitiveMesh::Plane, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false},
-    {PrimitiveMesh::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
+    {PrimitiveMesh::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, Facing::Solid, 1},
+    {PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, Facing::Solid, 1},
+    {PrimitiveMesh::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, Facing::Solid, 1},
+    {PrimitiveMesh::Cylinder, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, Facing::Solid, 1},
+    {PrimitiveMesh::Plane, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, Facing::Sheet, 1},
+    {PrimitiveMesh::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, Facing::Sheet, 1},
+    {PrimitiveMesh::Room, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, Facing::Shell, 5},
 };
 
 // Every detail level of every primitive: same size, outward faces.
@@ -46,7 +53,15 @@ TEST(PrimitiveMeshes, SizesNormalsAndWinding) {
                 EXPECT_NEAR(lo[axis], e.Min[axis], 1e-4f);
                 EXPECT_NEAR(hi[axis], e.Max[axis], 1e-4f);
             }
-            EXPECT_EQ(mesh.DoubleSided, !e.Closed);
+            EXPECT_EQ(mesh.DoubleSided, e.Faces == Facing::Sheet);
+            ASSERT_EQ(mesh.Parts.size(), e.Parts);
+            std::uint32_t covered = 0;
+            for (const MeshPart& part : mesh.Parts) {
+                EXPECT_EQ(part.FirstIndex, covered) << "parts follow one another";
+                EXPECT_GT(part.IndexCount, 0u);
+                covered += part.IndexCount;
+            }
+            EXPECT_EQ(covered, mesh.Indices.size());
             for (std::size_t i = 0; i < mesh.Indices.size(); i += 3) {
                 const MeshVertex& a = mesh.Vertices[mesh.Indices[i]];
                 const MeshVertex& b = mesh.Vertices[mesh.Indices[i + 1]];
@@ -54,9 +69,11 @@ TEST(PrimitiveMeshes, SizesNormalsAndWinding) {
                 const glm::vec3 face = glm::cross(b.Position - a.Position, c.Position - a.Position);
                 ASSERT_GT(glm::length(face), 0.0f) << "triangle " << i / 3 << " has no area";
                 EXPECT_GT(glm::dot(face, a.Normal + b.Normal + c.Normal), 0.0f) << "triangle " << i / 3;
-                if (e.Closed) {
-                    const glm::vec3 centroid = (a.Position + b.Position + c.Position) / 3.0f;
+                const glm::vec3 centroid = (a.Position + b.Position + c.Position) / 3.0f;
+                if (e.Faces == Facing::Solid) {
                     EXPECT_GT(glm::dot(face, centroid), 0.0f) << "triangle " << i / 3 << " faces inwards";
+                } else if (e.Faces == Facing::Shell) {
+                    EXPECT_LT(glm::dot(face, centroid), 0.0f) << "triangle " << i / 3 << " faces outwards";
                 }
             }
         }
@@ -96,6 +113,28 @@ TEST(PrimitiveMeshes, DetailLevelFitsTheOutlineError) {
                 << radius << ": a coarser level would do";
         }
         EXPECT_LE(DetailLevelFor(radius, 2.0f), level);  // a larger error allows coarser
+    }
+}
+
+// Each slot of a room renderer colours one kind of surface: the floor faces up,
+// the ceiling down, the right walls across X, the left walls across Z.
+TEST(PrimitiveMeshes, TheRoomsPartsAreItsFloorCeilingWallsAndTrim) {
+    const MeshData room = BuildPrimitiveMesh(PrimitiveMesh::Room);
+    ASSERT_EQ(room.Parts.size(), 5u);
+    const glm::vec3 normals[4][2] = {
+        {{0, 1, 0}, {0, 1, 0}}, {{0, -1, 0}, {0, -1, 0}}, {{1, 0, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}}};
+    for (std::size_t part = 0; part < 4; ++part) {
+        const MeshPart& range = room.Parts[part];
+        for (std::uint32_t i = range.FirstIndex; i < range.FirstIndex + range.IndexCount; ++i) {
+            const glm::vec3 n = room.Vertices[room.Indices[i]].Normal;
+            EXPECT_TRUE(n == normals[part][0] || n == normals[part][1]) << "part " << part << " index " << i;
+        }
+    }
+    // The trim stands inside the shell, low and high on the walls and in the corners.
+    const MeshPart& trim = room.Parts[4];
+    for (std::uint32_t i = trim.FirstIndex; i < trim.FirstIndex + trim.IndexCount; ++i) {
+        const glm::vec3 p = room.Vertices[room.Indices[i]].Position;
+        EXPECT_LE(glm::max(glm::abs(p.x), glm::abs(p.z)), 0.5f + 1e-6f);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/Button.h"
@@ -20,7 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
 #include "platform/window/Window.h"
-#include "tests/platform/render/TestDisplay.h"
+#include "tests/support/TestDisplay.h"
 
 namespace Platform::RenderTesting {
 

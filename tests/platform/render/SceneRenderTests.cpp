@@ -188,6 +188,33 @@ TEST_F(SceneRender, DrawingStraightIntoTheWindowChangesNothing) {
     }
 }
 
+// A room renderer colours each of its parts with its own slot: the floor, the
+// ceiling, the walls across X and across Z each show their material; with a
+// single material every part takes it.
+TEST_F(SceneRender, EachPartOfARoomDrawsWithItsMaterialSlot) {
+    const Camera& camera = MakeCamera({-3, 0, -3}, {2, 0, 2});
+    MeshRenderer& room = MakeMesh(PrimitiveMesh::Room, {0, 0, 0}, {1, 0, 0, 1}, "Unlit", {10, 6, 10});
+    const glm::vec4 colours[] = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}};
+    for (const glm::vec4& colour : colours) {
+        auto material = std::make_shared<Material>(*room.materials[0]);
+        material->color = colour;
+        room.materials.push_back(material);
+    }
+    const glm::vec3 floor{2, -3, 2}, ceiling{2, 3, 2}, rightWall{5, 0, 3.5f}, leftWall{3.5f, 0, 5};
+    const auto pixel = [&](glm::vec3 point) { return At(glm::vec2(camera.WorldToScreenPoint(point))); };
+    RenderFrame();
+    EXPECT_TRUE(IsRed(pixel(floor)));
+    EXPECT_TRUE(IsGreen(pixel(ceiling)));
+    EXPECT_TRUE(IsBlue(pixel(rightWall)));
+    const Rgb left = pixel(leftWall);
+    EXPECT_GT(Brightness(left), 700) << "the left walls take slot 3 (white)";
+    EXPECT_EQ(renderer->Stats().MeshesDrawn, 5);
+
+    room.materials.resize(1);
+    RenderFrame();
+    for (glm::vec3 point : {floor, ceiling, rightWall, leftWall}) EXPECT_TRUE(IsRed(pixel(point)));
+}
+
 TEST_F(SceneRender, NoCameraShowsOnlyTheBackground) {
     MakeMesh(PrimitiveMesh::Cube, {0, 0, 0}, {1, 0, 0, 1}, "Unlit");
     RenderFrame();
