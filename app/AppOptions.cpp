@@ -166,6 +166,13 @@ const OptionSpec OptionTable[] = {
          o.NoBuy = true;
          return std::nullopt;
      }},
+    {"--quality", "LEVEL", "windowed: low, medium, high or auto (measures the frames; the default), remembered",
+     [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+         const auto choice = Platform::ParseQualityChoice(v);
+         if (!choice) return Expected("low, medium, high or auto", v);
+         o.Quality = *choice;
+         return std::nullopt;
+     }},
     {"--check-content", "", "load and check all content, print what is wrong, exit 0 or 3",
      [](AppOptions& o, std::string_view) -> std::optional<std::string> {
          o.CheckContent = true;

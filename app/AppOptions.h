@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/RenderQuality.h"
+
 namespace App {
 
 struct AppOptions {
@@ -29,6 +31,7 @@ struct AppOptions {
     std::optional<int> AutoplayDays;     // days for the built-in player (>= 1)
     bool NoBuy = false;                  // the built-in player buys nothing in the office
     bool CheckContent = false;           // load and check all content, then exit
+    std::optional<Platform::QualityChoice> Quality;  // windowed: the renderer's level or auto; none: the remembered one
 };
 
 enum class ParseAction {

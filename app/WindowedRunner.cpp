@@ -13,6 +13,7 @@
 #include "app/ExitCode.h"
 #include "app/GameStore.h"
 #include "app/HeadlessRunner.h"
+#include "app/QualitySetting.h"
 #include "app/RegisterGame.h"
 #include "app/WindowSettings.h"
 #include "app/WindowTitle.h"
@@ -24,6 +25,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Printable.h"
 #include "platform/random/Random.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
@@ -38,11 +40,12 @@ namespace {
 std::string Describe(const Platform::WindowedReport& report) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "windowed run: %lld game steps, %lld pictures at %dx%d (%d samples) on %s; first picture after "
-                  "%.3f s; %.3f ms a picture, %.3f ms of it rendering",
+                  "windowed run: %lld game steps, %lld pictures at %dx%d (%d samples, quality %s) on %s; first "
+                  "picture after %.3f s; %.3f ms a picture, %.3f ms of it rendering",
                   static_cast<long long>(report.Frames), static_cast<long long>(report.Turns), report.DrawableWidth,
-                  report.DrawableHeight, report.MsaaSamples, report.Device.c_str(), report.SecondsToFirstFrame,
-                  report.AverageFrameMilliseconds, report.AverageRenderMilliseconds);
+                  report.DrawableHeight, report.MsaaSamples, std::string(Platform::QualityName(report.Quality)).c_str(),
+                  report.Device.c_str(), report.SecondsToFirstFrame, report.AverageFrameMilliseconds,
+                  report.AverageRenderMilliseconds);
     return line;
 }
 
@@ -56,6 +59,8 @@ int RunHarnessInWindow(Platform::Runtime& runtime, const AppOptions& options, co
         std::fprintf(stderr, "%s\n", error.c_str());
         return ExitBadUsage;
     }
+    // The harness's frames are not timed against the display: auto keeps the level it begins at.
+    session.renderer().SetQuality(window.Quality);
     bool closed = false;
     const int code = Harness::RunHeadlessMode(runtime, options, [&session, &closed] {
         session.Present();
@@ -166,6 +171,10 @@ int RunWindowedGame(const AppOptions& options) {
     window.Frames = options.Frames;
     window.Screenshot = options.Screenshot;
     window.StepSeconds = options.Dt.value_or(HeadlessDt);
+    const Platform::QualityChoice quality = ResolveQualityChoice(options);
+    window.Quality = StartLevel(quality);
+    window.AutoQuality = quality == Platform::QualityChoice::Auto;
+    window.QualitySettled = RememberAutoLevel;
     if (harness) return RunHarnessInWindow(runtime, options, window);
 
     FreePlayRecording recording;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/input/Input.h"
+#include "platform/render/QualityGovernor.h"
+#include "platform/render/RenderQuality.h"
 
 namespace Platform {
 
@@ -24,6 +26,10 @@ struct WindowOptions {
     float StepSeconds = 1.0f / 60.0f;           // the game's fixed frame time (RunWindowed)
     // Sees each game step's input before the step runs (a recording); empty: none.
     std::function<void(const PointerSample&)> StepObserver;
+    RenderQuality Quality = HighestQuality;             // the renderer's level; with AutoQuality, the one it starts at
+    bool AutoQuality = false;                           // measure the frames and step the level to fit the frame budget
+    std::function<void(RenderQuality)> QualitySettled;  // told when auto moves to another level
+    QualityGovernor::Tuning QualityTuning;              // how auto decides (tests change it)
 };
 
 // What one windowed run did, for logs and measurements.
@@ -39,7 +45,9 @@ struct WindowedReport {
     int WindowWidth = 0;  // the window's size in screen units when the loop ended, and its fullscreen state
     int WindowHeight = 0;
     bool Fullscreen = false;
-    std::string Device;  // GL renderer string
+    std::string Device;                      // GL renderer string
+    RenderQuality Quality = HighestQuality;  // the level of the last frame
+    int QualityChanges = 0;                  // steps auto took
 };
 
 }  // namespace Platform

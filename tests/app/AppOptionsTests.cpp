@@ -216,6 +216,25 @@ TEST_F(ParseTest, HelpAndVersionAnswerWhenReached) {
     EXPECT_EQ(App::VersionText(), std::string("zombie-clinic ") + ZC_EXPECTED_VERSION);
 }
 
+TEST_F(ParseTest, QualityTakesItsFourNames) {
+    EXPECT_FALSE(Parse({}).Options.Quality.has_value());
+    const std::pair<const char*, Platform::QualityChoice> names[] = {{"low", Platform::QualityChoice::Low},
+                                                                     {"medium", Platform::QualityChoice::Medium},
+                                                                     {"high", Platform::QualityChoice::High},
+                                                                     {"auto", Platform::QualityChoice::Auto}};
+    for (const auto& [name, choice] : names) {
+        const ParseResult r = Parse({"--quality", name});
+        ASSERT_EQ(r.Action, ParseAction::Run) << r.Error;
+        EXPECT_EQ(r.Options.Quality, choice) << name;
+    }
+    for (const char* bad : {"ultra", "Low", ""}) {
+        const ParseResult r = Parse({std::string("--quality=") + bad});
+        EXPECT_EQ(r.Error,
+                  std::string(R"(zombie-clinic: --quality: expected low, medium, high or auto, got ")") + bad + "\"");
+    }
+    EXPECT_NE(App::UsageText().find("\n  --quality LEVEL "), std::string::npos);
+}
+
 TEST(UsageTest, ListsEveryOptionOnItsOwnLineAndTheExitCodes) {
     const std::string usage = App::UsageText();
     const char* options[] = {

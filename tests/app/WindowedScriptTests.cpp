@@ -189,26 +189,53 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The teeth script in the window at `quality`, its screenshot checked.
+    void CheckScreenshot(const std::string& quality);
+
     fs::path _dir;
     std::string _lastErr;
 };
 
+// At the best and the cheapest quality: the cheapest must still show the game as it is.
 TEST_F(WindowedScriptTest, ScreenshotAfterAScriptShowsThePatientTheHammerAndTheHud) {
+    for (const char* quality : {"high", "low"}) {
+        SCOPED_TRACE(quality);
+        CheckScreenshot(quality);
+    }
+}
+
+// The quality the player chose outlives the run, in the store beside the money.
+TEST_F(WindowedScriptTest, TheChosenQualityIsRemembered) {
+    const fs::path frame = Write("frame.zcs", "frames 1\n");
+    ASSERT_EQ(Run({"--quality", "medium", "--script", frame.string()}, "store"), 0) << _lastErr;
+    const fs::path check = Write("check.zcs", "expect pref Settings.Quality == 1\n");
+    EXPECT_EQ(Run({"--headless", "--script", check.string()}, "store"), 0) << _lastErr;
+    // A later run without the option keeps it.
+    ASSERT_EQ(Run({"--script", frame.string()}, "store"), 0) << _lastErr;
+    EXPECT_EQ(Run({"--headless", "--script", check.string()}, "store"), 0) << _lastErr;
+    ASSERT_EQ(Run({"--quality", "auto", "--script", frame.string()}, "store"), 0) << _lastErr;
+    const fs::path automatic = Write("auto.zcs", "expect pref Settings.Quality == 3\n");
+    EXPECT_EQ(Run({"--headless", "--script", automatic.string()}, "store"), 0) << _lastErr;
+}
+
+void WindowedScriptTest::CheckScreenshot(const std::string& quality) {
     const fs::path script = Write("teeth.zcs", TeethScript);
-    const fs::path shot = _dir / "shot.png";
-    ASSERT_EQ(Run({"--script", script.string(), "--screenshot", shot.string(), "--state-out",
+    const fs::path shot = _dir / ("shot-" + quality + ".png");
+    ASSERT_EQ(Run({"--quality", quality, "--script", script.string(), "--screenshot", shot.string(), "--state-out",
                    (_dir / "window.jsonl").string(), "--track", Mouth, "--track", Forehead},
                   "window"),
               0)
         << _lastErr;
     // The same script headless at the same screen size: the window only shows the
     // frames, it does not change them (fixed frame time, the script's pointer only).
-    ASSERT_EQ(
-        Run({"--headless", "--width", std::to_string(Width), "--height", std::to_string(Height), "--script",
-             script.string(), "--state-out", (_dir / "headless.jsonl").string(), "--track", Mouth, "--track", Forehead},
-            "headless"),
-        0)
-        << _lastErr;
+    if (!fs::exists(_dir / "headless.jsonl")) {
+        ASSERT_EQ(Run({"--headless", "--width", std::to_string(Width), "--height", std::to_string(Height), "--script",
+                       script.string(), "--state-out", (_dir / "headless.jsonl").string(), "--track", Mouth, "--track",
+                       Forehead},
+                      "headless"),
+                  0)
+            << _lastErr;
+    }
     const Json shown = LastLine(_dir / "window.jsonl");
     const Json headless = LastLine(_dir / "headless.jsonl");
     ASSERT_TRUE(shown.is_object());
