@@ -88,13 +88,13 @@ const OptionSpec OptionTable[] = {
     {"--frames", "N", "stop after N frames",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<std::int64_t>(v);
-         if (!parsed || *parsed < 1) return Expected("a whole number of frames greater than 0", v);
+         if (!parsed || *parsed < 1) return Expected("a whole number of frames from 1 to 9223372036854775807", v);
          o.Frames = *parsed;
          return std::nullopt;
      }},
     {"--dt", "SECONDS",
-     "frame time of a script, the player or a headless run: default 1/60, at most 0.1 (refused "
-     "above, not split into steps)",
+     "frame time of a script, the player or a headless run, and the window's fixed game step: "
+     "default 1/60, at most 0.1 (refused above, not split into steps)",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          // Frames longer than the window's cap are refused rather than split into
          // steps: the game never plays them (at 0.18 s the hammer's one-frame strike
@@ -150,16 +150,27 @@ const OptionSpec OptionTable[] = {
          if (!std::filesystem::is_regular_file(o.Script, error)) return Quote(v) + " is not a file";
          return std::nullopt;
      }},
+    {"--record", "FILE",
+     "write the run's pointer input to FILE as a script that replays it exactly (its header gives the "
+     "--seed, --dt and screen size to replay with)",
+     [](AppOptions& o, std::string_view v) { return StoreOutputFile(o.Record, v); }},
     {"--autoplay", "DAYS", "the built-in player plays DAYS whole days, then prints a JSON summary",
      [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
          auto parsed = ParseInteger<int>(v);
-         if (!parsed || *parsed < 1) return Expected("a whole number of days greater than 0", v);
+         if (!parsed || *parsed < 1) return Expected("a whole number of days from 1 to 2147483647", v);
          o.AutoplayDays = *parsed;
          return std::nullopt;
      }},
     {"--no-buy", "", "the built-in player buys nothing in the office",
      [](AppOptions& o, std::string_view) -> std::optional<std::string> {
          o.NoBuy = true;
+         return std::nullopt;
+     }},
+    {"--quality", "LEVEL", "windowed: low, medium, high or auto (measures the frames; the default), remembered",
+     [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+         const auto choice = Platform::ParseQualityChoice(v);
+         if (!choice) return Expected("low, medium, high or auto", v);
+         o.Quality = *choice;
          return std::nullopt;
      }},
     {"--check-content", "", "load and check all content, print what is wrong, exit 0 or 3",
@@ -186,8 +197,12 @@ ParseResult Fail(std::string message) {
 
 // Faults between options that are each fine on their own.
 std::optional<std::string> CheckCombination(const AppOptions& o) {
+    std::error_code ignored;
     if (!o.Script.empty() && o.AutoplayDays) return "--script and --autoplay cannot be used together";
     if (!o.Script.empty() && o.NoBuy) return "--no-buy is for the built-in player, not for --script";
+    if (!o.Record.empty() && !o.Script.empty() && std::filesystem::equivalent(o.Record, o.Script, ignored))
+        return "--record would overwrite the --script it runs";
+    if (o.CheckContent && !o.Record.empty()) return "--check-content runs nothing to record";
     if (o.CheckContent && (!o.Script.empty() || o.AutoplayDays)) {
         return "--check-content runs on its own, without --script or --autoplay";
     }
@@ -261,13 +276,17 @@ struct TextRow {
 };
 
 constexpr TextRow KeyTable[] = {
+    {"Esc, P", "pause and resume (the pause button)"},
+    {"M", "sound off and on (the sound button)"},
     {"F11", "fullscreen on and off"},
 };
 
 constexpr TextRow ExitCodeTable[] = {
     {"0", "done"},
-    {"1", "an expect or until of the script failed (the message names the line)"},
-    {"2", "bad command line or script, or a mode that is not available in this build"},
+    {"1", "an expect or until of the script failed (the message names the line), the built-in player got "
+          "stuck, or the snapshots or the summary could not be written"},
+    {"2", "bad command line or script, the data folder is in use by another instance, or a mode that is not "
+          "available in this build"},
     {"3", "content failed to load"},
 };
 

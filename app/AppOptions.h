@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/RenderQuality.h"
+
 namespace App {
 
 struct AppOptions {
@@ -25,9 +27,11 @@ struct AppOptions {
     std::vector<std::string> Tracks;     // objects whose pose snapshots carry, in order given
     std::filesystem::path Screenshot;    // PNG of the last frame (windowed); empty: none
     std::filesystem::path Script;        // script to run (an existing file); empty: none
+    std::filesystem::path Record;        // write the run's input to FILE as a replayable script; empty: none
     std::optional<int> AutoplayDays;     // days for the built-in player (>= 1)
     bool NoBuy = false;                  // the built-in player buys nothing in the office
     bool CheckContent = false;           // load and check all content, then exit
+    std::optional<Platform::QualityChoice> Quality;  // windowed: the renderer's level or auto; none: the remembered one
 };
 
 enum class ParseAction {

@@ -5,7 +5,7 @@ namespace App {
 
 enum ExitCode : int {
     ExitDone = 0,
-    ExitScriptFailed = 1,  // an `expect` or `until` of the script failed
+    ExitScriptFailed = 1,  // an `expect` or `until` failed, the player got stuck, or output could not be written
     ExitBadUsage = 2,      // bad command line or script, or a mode that is not available
     ExitContentFailed = 3,
 };

@@ -5,7 +5,19 @@
 
 namespace App {
 
-GameStore::GameStore() : _store(Platform::DataFolder()) { Platform::Prefs::Use(&_store); }
-GameStore::~GameStore() { Platform::Prefs::Use(nullptr); }
+GameStore::GameStore() : _lock(Platform::DataFolder()) {
+    if (InUse()) return;
+    _store = std::make_unique<Platform::PersistentStore>(Platform::DataFolder());
+    Platform::Prefs::Use(_store.get());
+}
+
+GameStore::~GameStore() {
+    if (_store) Platform::Prefs::Use(nullptr);
+}
+
+std::string GameStore::InUseMessage() const {
+    return "zombie-clinic: the data folder " + Platform::DataFolder().string() +
+           " is in use by another zombie-clinic; close that one first, or give this one its own --data-dir";
+}
 
 }  // namespace App

@@ -12,6 +12,7 @@
 #include "app/harness/HeadlessModes.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
@@ -23,6 +24,10 @@ int RunHeadless(const AppOptions& options) {
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
     Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
     GameStore store;  // money and upgrades, committed on every write
+    if (store.InUse()) {
+        std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
+        return ExitBadUsage;
+    }
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(HeadlessWidth), options.Height.value_or(HeadlessHeight));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/BuildListRules.h"
 #include "app/ContentLocation.h"
 #include "app/ExitCode.h"
 #include "limb/RegisterContentTypes.h"
@@ -11,6 +12,7 @@
 #include "platform/content/CheckContent.h"
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/log/Printable.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -33,7 +35,7 @@ bool ContentFolderMissing(const AppOptions& options) {
     std::fprintf(stderr,
                  "zombie-clinic: no content folder at %s (the game looks in ../share/zombie-clinic beside its "
                  "executable); give one with --content DIR\n",
-                 root.c_str());
+                 Platform::Printable(root).c_str());
     return true;
 }
 
@@ -56,6 +58,7 @@ void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
     Limb::RegisterContentTypes(registry);
     Trepanation::RegisterContentTypes(registry);
     Office::RegisterContentTypes(registry);
+    registry.SetBuildListRule(GameBuildListRule());
 }
 
 std::unique_ptr<Platform::Content::ContentLibrary> RegisterGame(Platform::Runtime& runtime, const AppOptions& options,
@@ -76,8 +79,10 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
     std::vector<std::string> faults;
     std::unique_ptr<Platform::Content::ContentLibrary> content = RegisterGame(runtime, options, faults);
     if (!content) {
-        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
-        std::fprintf(stderr, "zombie-clinic: the content in %s did not load\n", ContentRoot(options).c_str());
+        // Faults quote the content's own text (keys, names): the terminal gets it escaped.
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", Platform::Printable(fault).c_str());
+        std::fprintf(stderr, "zombie-clinic: the content in %s did not load\n",
+                     Platform::Printable(ContentRoot(options)).c_str());
     }
     return content;
 }
@@ -87,13 +92,13 @@ int CheckContentCommand(const AppOptions& options) {
     RegisterGameTypes();
     const std::string root = ContentRoot(options);
     const std::vector<std::string> faults = Platform::Content::CheckContent(root);
-    for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+    for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", Platform::Printable(fault).c_str());
     if (!faults.empty()) {
         std::fprintf(stderr, "zombie-clinic: %zu content fault%s in %s\n", faults.size(), faults.size() == 1 ? "" : "s",
-                     root.c_str());
+                     Platform::Printable(root).c_str());
         return ExitContentFailed;
     }
-    std::printf("zombie-clinic: content in %s is clean\n", root.c_str());
+    std::printf("zombie-clinic: content in %s is clean\n", Platform::Printable(root).c_str());
     return ExitDone;
 }
 

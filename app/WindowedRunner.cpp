@@ -1,7 +1,11 @@
 #include "app/WindowedRunner.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,12 +13,19 @@
 #include "app/ExitCode.h"
 #include "app/GameStore.h"
 #include "app/HeadlessRunner.h"
+#include "app/QualitySetting.h"
 #include "app/RegisterGame.h"
+#include "app/WindowSettings.h"
+#include "app/WindowTitle.h"
 #include "app/harness/HeadlessModes.h"
+#include "app/harness/PointerRecorder.h"
+#include "app/harness/SnapshotWriter.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
+#include "platform/log/Printable.h"
 #include "platform/random/Random.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
@@ -29,11 +40,12 @@ namespace {
 std::string Describe(const Platform::WindowedReport& report) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "windowed run: %lld frames at %dx%d (%d samples) on %s; first frame after %.3f s; "
-                  "%.3f ms a frame, %.3f ms of it rendering",
-                  static_cast<long long>(report.Frames), report.DrawableWidth, report.DrawableHeight,
-                  report.MsaaSamples, report.Device.c_str(), report.SecondsToFirstFrame,
-                  report.AverageFrameMilliseconds, report.AverageRenderMilliseconds);
+                  "windowed run: %lld game steps, %lld pictures at %dx%d (%d samples, quality %s) on %s; first "
+                  "picture after %.3f s; %.3f ms a picture, %.3f ms of it rendering",
+                  static_cast<long long>(report.Frames), static_cast<long long>(report.Turns), report.DrawableWidth,
+                  report.DrawableHeight, report.MsaaSamples, std::string(Platform::QualityName(report.Quality)).c_str(),
+                  report.Device.c_str(), report.SecondsToFirstFrame, report.AverageFrameMilliseconds,
+                  report.AverageRenderMilliseconds);
     return line;
 }
 
@@ -47,6 +59,8 @@ int RunHarnessInWindow(Platform::Runtime& runtime, const AppOptions& options, co
         std::fprintf(stderr, "%s\n", error.c_str());
         return ExitBadUsage;
     }
+    // The harness's frames are not timed against the display: auto keeps the level it begins at.
+    session.renderer().SetQuality(window.Quality);
     bool closed = false;
     const int code = Harness::RunHeadlessMode(runtime, options, [&session, &closed] {
         session.Present();
@@ -65,6 +79,44 @@ int RunHarnessInWindow(Platform::Runtime& runtime, const AppOptions& options, co
     return code;
 }
 
+// Free play with --record: the recording opens at the first game step, when the
+// window's drawable size (the screen the replay needs) is known.
+struct FreePlayRecording {
+    Harness::PointerRecorder recorder;
+    Harness::RecordingHeader header;
+    std::filesystem::path file;
+    bool failed = false;
+    bool resized = false;
+
+    void Observe(const Platform::PointerSample& sample) {
+        if (failed) return;
+        const Platform::Input& input = Platform::Runtime::Current().input();
+        if (!recorder.IsOpen()) {
+            header.width = input.ScreenWidth();
+            header.height = input.ScreenHeight();
+            std::string error;
+            if (!recorder.Open(file, header, input.NextSample(), error)) {
+                Platform::Log::Error(error);
+                failed = true;
+                return;
+            }
+        }
+        if (!resized && (input.ScreenWidth() != header.width || input.ScreenHeight() != header.height)) {
+            // The replay lays the HUD out at the recorded size only: say so where it starts to differ.
+            resized = true;
+            Platform::Log::Warning("the window was resized while recording: the replay may differ from here on");
+            recorder.Note("the window was resized here to " + std::to_string(input.ScreenWidth()) + "x" +
+                          std::to_string(input.ScreenHeight()) + "; the replay may differ from here on");
+        }
+        recorder.Observe(sample);
+    }
+};
+
+std::uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
 }  // namespace
 
 int RunWindowedGame(const AppOptions& options) {
@@ -75,14 +127,30 @@ int RunWindowedGame(const AppOptions& options) {
         return ExitBadUsage;
     }
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
-    // A script or the player runs as it does headless, the seed included.
+    // A script or the player runs as it does headless, the seed included; a
+    // recording of free play needs one it can name.
     const bool harness = !options.Script.empty() || options.AutoplayDays.has_value();
-    if (options.Seed || harness) Platform::Random::Seed(options.Seed.value_or(DefaultSeed));
+    const bool recordPlay = !harness && !options.Record.empty();
+    std::optional<std::uint64_t> seed = options.Seed;
+    if (harness && !seed) seed = DefaultSeed;
+    if (recordPlay && !seed) seed = FreshSeed();
+    if (seed) Platform::Random::Seed(*seed);
 
     GameStore store;  // money and upgrades, committed on every write
+    if (store.InUse()) {
+        std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
+        return ExitBadUsage;
+    }
+
+    // Free play opens the window as it was left; scripts and the player get the
+    // size they ask for, so that they run as they do headless.
+    WindowSettings remembered{WindowedWidth, WindowedHeight, false};
+    if (!harness) remembered = LoadWindowSettings(remembered);
+    const int width = options.Width.value_or(remembered.Width);
+    const int height = options.Height.value_or(remembered.Height);
 
     Platform::Runtime runtime;
-    runtime.input().SetScreenSize(options.Width.value_or(WindowedWidth), options.Height.value_or(WindowedHeight));
+    runtime.input().SetScreenSize(width, height);
     AddEngineModules(runtime, Platform::OpenAlBackend::Open());
     // Declared after the runtime so that it goes first: its templates live there.
     std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
@@ -96,14 +164,55 @@ int RunWindowedGame(const AppOptions& options) {
     } hapticsRelease;
 
     Platform::WindowOptions window;
-    window.Width = options.Width.value_or(WindowedWidth);
-    window.Height = options.Height.value_or(WindowedHeight);
+    window.Width = width;
+    window.Height = height;
+    window.Fullscreen = remembered.Fullscreen;
+    window.Title = WindowTitle(options);
     window.Frames = options.Frames;
     window.Screenshot = options.Screenshot;
+    window.StepSeconds = options.Dt.value_or(HeadlessDt);
+    const Platform::QualityChoice quality = ResolveQualityChoice(options);
+    window.Quality = StartLevel(quality);
+    window.AutoQuality = quality == Platform::QualityChoice::Auto;
+    window.QualitySettled = RememberAutoLevel;
     if (harness) return RunHarnessInWindow(runtime, options, window);
+
+    FreePlayRecording recording;
+    if (recordPlay) {
+        recording.file = options.Record;
+        recording.header.source = "windowed play";
+        recording.header.seed = *seed;
+        recording.header.dt = window.StepSeconds;
+        for (std::string_view key : Harness::GamePrefKeys)
+            recording.header.saved.emplace_back(std::string(key), Platform::Prefs::GetInt(key));
+        window.StepObserver = [&recording](const Platform::PointerSample& sample) { recording.Observe(sample); };
+    }
+    // Snapshots of play in the window: the end state, as a headless replay writes it.
+    std::unique_ptr<Harness::EndSnapshot> snapshot;
+    if (!options.StateOut.empty()) {
+        snapshot = std::make_unique<Harness::EndSnapshot>(runtime, options);
+        if (!snapshot->Prepare(error)) {
+            std::fprintf(stderr, "zombie-clinic: %s\n", error.c_str());
+            return ExitBadUsage;
+        }
+    }
     Platform::WindowedReport report;
-    const int code = Platform::RunWindowed(runtime, window, &report);
+    int code = Platform::RunWindowed(runtime, window, &report);
+    if (snapshot) snapshot->Write();
     if (report.Frames > 0) Platform::Log::Info(Describe(report));
+    if (report.Turns > 0)
+        SaveWindowSettings({report.WindowWidth, report.WindowHeight, report.Fullscreen}, !report.Fullscreen);
+    if (recordPlay) {
+        error.clear();
+        if (recording.failed || !recording.recorder.Finish(error)) {
+            if (!error.empty()) std::fprintf(stderr, "zombie-clinic: %s\n", error.c_str());
+            if (code == ExitDone) code = ExitBadUsage;
+        } else if (recording.recorder.Frames() > 0) {
+            Platform::Log::Info(
+                "recorded " + std::to_string(recording.recorder.Frames()) + " frames to " + options.Record.string() +
+                "; replay: " + Harness::PointerRecorder::ReplayCommand(recording.header, options.Record));
+        }
+    }
     return code;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/ExitCode.h"
 #include "app/harness/BootStrategy.h"
@@ -50,6 +51,8 @@ void AutoPlayer::BeginVisit() {
     Platform::SceneManager& scenes = _session->Query().runtime().Scenes();
     _visitScene = scenes.ActiveBuildIndex();
     _scenes.push_back(_visitScene);
+    ++_visitsSinceDay;
+    _scenesSinceDay.push_back(_visitScene);
     _sceneNames.emplace(_visitScene, scenes.ActiveScene().name());
     _visitStartTime = Platform::Time::Now();
     _visitCountedDay = false;
@@ -72,6 +75,9 @@ void AutoPlayer::BeginVisit() {
         if (!standIn) {
             _visitCountedDay = true;
             ++_daysPlayed;
+            _visitsSinceDay = 0;
+            _scenesSinceDay.clear();
+            _dayStartSeconds = _session->Driver().Seconds();
         }
     }
 }
@@ -85,8 +91,31 @@ bool AutoPlayer::EndVisit() {
         figures.seconds += Platform::Time::Now() - _visitStartTime;
     }
     CollectErrors();
-    if (_visitScene == OfficeSceneIndex && !_visitCountedDay) ++_daysPlayed;
+    if (_visitScene == OfficeSceneIndex && !_visitCountedDay) {
+        ++_daysPlayed;
+        _visitsSinceDay = 0;
+        _scenesSinceDay.clear();
+        _dayStartSeconds = _session->Driver().Seconds();
+    }
     return _daysPlayed >= _options.days;
+}
+
+std::string AutoPlayer::Stalled() const {
+    const double sinceDay = _session->Driver().Seconds() - _dayStartSeconds;
+    const bool tooManyVisits = _visitsSinceDay > _options.visitsPerDayLimit;
+    if (!tooManyVisits && sinceDay <= _options.dayLimitSeconds) return {};
+    std::string where = "scene " + std::to_string(_visitScene);
+    if (auto it = _sceneNames.find(_visitScene); it != _sceneNames.end()) where += " (" + it->second + ")";
+    std::string visited;
+    constexpr std::size_t Shown = 12;
+    for (std::size_t i = 0; i < _scenesSinceDay.size() && i < Shown; ++i)
+        visited += (i == 0 ? "" : ", ") + std::to_string(_scenesSinceDay[i]);
+    if (_scenesSinceDay.size() > Shown) visited += ", ...";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.0f", sinceDay);
+    return "no progress: " + std::to_string(_visitsSinceDay) + " scene visits and " + seconds +
+           " s without ending a day (scenes " + visited + "); stuck at " + where +
+           (_current ? " (" + std::string(_current->Name()) + ")" : std::string());
 }
 
 void AutoPlayer::CollectErrors() {
@@ -104,6 +133,11 @@ int AutoPlayer::Run(Json& summary) {
     FrameDriver& driver = _session->Driver();
     _errorsFrom = _session->Options().eventsFrom;
     _errorCountAtStart = Platform::Log::ErrorCount();
+    // Errors of the start-up (a store moved aside or kept in memory) count too.
+    _errorsBeforeRun = 0;
+    for (const Platform::LoggedEvent& event : Platform::EventLog::Instance().Since(_errorsFrom))
+        if (event.Kind == "error") ++_errorsBeforeRun;
+    _dayStartSeconds = driver.Seconds();
     std::uint64_t sceneStart = driver.SceneStartSequence();
     BeginVisit();
 
@@ -134,8 +168,11 @@ int AutoPlayer::Run(Json& summary) {
             if (_visitScene == OfficeSceneIndex) _context.day = _daysPlayed + 1;
             BeginVisit();
             completed = _daysPlayed >= _options.days;
+            if (!completed) stopped = Stalled();
+            if (!stopped.empty()) break;
             continue;
         }
+        if (stopped = Stalled(); !stopped.empty()) break;
         if (_context.visitSeconds > _options.visitLimitSeconds) {
             stopped = "scene " + std::to_string(_visitScene) + " (" + _sceneNames[_visitScene] + "): no way on after " +
                       std::to_string(static_cast<int>(_options.visitLimitSeconds)) + " s (" +
@@ -185,7 +222,7 @@ Json AutoPlayer::Summarise(bool completed, const std::string& stopped) const {
     out["frames"] = _session->Driver().Frames();
     out["seconds"] = std::round(Platform::Time::Now() * 1e3) / 1e3;
     Json errors = Json::object();
-    errors["count"] = Platform::Log::ErrorCount() - _errorCountAtStart;
+    errors["count"] = _errorsBeforeRun + Platform::Log::ErrorCount() - _errorCountAtStart;
     errors["messages"] = _errors;
     out["errors"] = std::move(errors);
     out["notes"] = _context.notes;

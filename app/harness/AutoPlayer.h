@@ -8,8 +8,12 @@
 // A day counts once its office visit is over: left through the next-day button
 // (or a stand-in office's continue button), or reached, when the office scene
 // has nothing to play and no way out. The player gives up
-// (exit code 1) when a strategy is stuck or a visit takes longer than
-// visitLimitSeconds; it stops (exit code 0) at the run's frame limit.
+// (exit code 1) when a strategy is stuck, a visit takes longer than
+// visitLimitSeconds, or the watchdog sees no day end for visitsPerDayLimit
+// visits or dayLimitSeconds (a scene that reloads itself, scenes that go round
+// without reaching the office); it stops (exit code 0) at the run's frame limit.
+// The summary's errors are every error logged since the session's events begin
+// (for the game: since it started, the store's and the content's included).
 
 #include <map>
 #include <memory>
@@ -48,6 +52,8 @@ private:
     void BeginVisit();
     // Returns true when the requested days are done.
     bool EndVisit();
+    // The watchdog's verdict: empty while the run gets somewhere.
+    std::string Stalled() const;
     void CollectErrors();
     Json Summarise(bool completed, const std::string& stopped) const;
 
@@ -69,6 +75,10 @@ private:
     std::map<std::string, Figures> _figures;
     std::uint64_t _errorsFrom = 0;
     int _errorCountAtStart = 0;
+    int _errorsBeforeRun = 0;  // logged between the session's first event and Run
+    int _visitsSinceDay = 0;
+    double _dayStartSeconds = 0.0;  // frame time when the last day ended (or the run began)
+    std::vector<int> _scenesSinceDay;
     std::vector<std::string> _errors;
 };
 

@@ -32,7 +32,10 @@ bool FrameDriver::Step() {
     if (LimitReached()) return false;
     Platform::EventLog& log = Platform::EventLog::Instance();
     const std::uint64_t before = log.NextSequence();
-    _runtime->input().SetSample({_pressed, _position});
+    const Platform::PointerSample sample{_pressed, _position, _keys};
+    _keys = 0;
+    if (_observer) _observer(sample);
+    _runtime->input().SetSample(sample);
     _runtime->Frame(_dt);
     ++_frames;
     _seconds += static_cast<double>(_dt);
@@ -46,11 +49,15 @@ bool FrameDriver::Step() {
 }
 
 std::int64_t FrameDriver::FramesFor(double seconds) const {
-    if (seconds <= 0.0 || _dt <= 0.0f) return 0;
+    if (!(seconds > 0.0) || !(_dt > 0.0f)) return 0;  // also NaN
     // As the game's waits do: the frame that reaches the time ends the wait, even
     // where the float frame time falls a hair short of the decimal one (0.02).
-    const double frames = (seconds - Platform::Time::WaitTolerance) / static_cast<double>(_dt);
-    return frames <= 0.0 ? 1 : static_cast<std::int64_t>(std::ceil(frames));
+    const double frames = std::ceil((seconds - Platform::Time::WaitTolerance) / static_cast<double>(_dt));
+    if (frames <= 0.0) return 1;
+    // Converting a double beyond the range of the integer is undefined: saturate first.
+    constexpr double Largest = 9.0e18;
+    if (!(frames < Largest)) return static_cast<std::int64_t>(Largest);
+    return static_cast<std::int64_t>(frames);
 }
 
 }  // namespace App::Harness

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include <glm/vec2.hpp>
+
+#include "platform/input/Input.h"
 
 namespace Platform {
 class Runtime;
@@ -25,6 +28,8 @@ public:
     float Dt() const { return _dt; }
 
     void SetPointer(bool pressed, glm::vec2 position);
+    // Keys (Platform::KeyBit mask) that go down before the next frame, and only that one.
+    void PressKeys(std::uint32_t keys) { _keys |= keys; }
     bool PointerPressed() const { return _pressed; }
     glm::vec2 PointerPosition() const { return _position; }
 
@@ -37,6 +42,18 @@ public:
     // Runs after every frame (the window shows the frame and handles its events);
     // returning false ends the run as the frame limit does (the window was closed).
     void SetAfterFrame(std::function<bool()> afterFrame) { _afterFrame = std::move(afterFrame); }
+    // Sees the script commands that act on the game other than through the pointer
+    // (`load`, `store`): the line, and whether it takes the next frame (a recording).
+    void SetCommandObserver(std::function<void(std::string_view, bool)> observer) {
+        _commandObserver = std::move(observer);
+    }
+    void NoteCommand(std::string_view text, bool takesFrame) {
+        if (_commandObserver) _commandObserver(text, takesFrame);
+    }
+    // Sees the sample of every frame just before it runs (a recording).
+    void SetSampleObserver(std::function<void(const Platform::PointerSample&)> observer) {
+        _observer = std::move(observer);
+    }
 
     std::int64_t Frames() const { return _frames; }  // frames run by this driver
     double Seconds() const { return _seconds; }      // their frame time (unscaled)
@@ -55,8 +72,11 @@ private:
     double _seconds = 0.0;
     bool _pressed = false;
     glm::vec2 _position{0.0f};
+    std::uint32_t _keys = 0;
     std::uint64_t _sceneStart = 0;
     std::function<bool()> _afterFrame;
+    std::function<void(const Platform::PointerSample&)> _observer;
+    std::function<void(std::string_view, bool)> _commandObserver;
     bool _ended = false;
 };
 

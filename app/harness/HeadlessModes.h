@@ -9,6 +9,8 @@
 // The windowed front end runs scripts and the player through here too.
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/AppOptions.h"
 
@@ -21,5 +23,27 @@ namespace App::Harness {
 // `afterFrame` runs after every frame: the windowed front end shows the frame
 // there and handles the window's events (see FrameDriver::SetAfterFrame).
 int RunHeadlessMode(Platform::Runtime& runtime, const AppOptions& options, std::function<bool()> afterFrame = {});
+
+class Session;
+class ContentFieldReflection;
+
+// --state-out and --track for a run the harness does not drive (play in the
+// window): Prepare before the first frame, Write after the last, which writes
+// the end snapshot a headless run of the same frames would.
+class EndSnapshot {
+public:
+    EndSnapshot(Platform::Runtime& runtime, const AppOptions& options);
+    ~EndSnapshot();
+    EndSnapshot(const EndSnapshot&) = delete;
+    EndSnapshot& operator=(const EndSnapshot&) = delete;
+
+    // False with `why` for a bad --track or an output that cannot be opened.
+    bool Prepare(std::string& why);
+    void Write();
+
+private:
+    std::unique_ptr<ContentFieldReflection> _reflection;
+    std::unique_ptr<Session> _session;
+};
 
 }  // namespace App::Harness

@@ -16,6 +16,11 @@ struct AutoplayOptions {
     int days = 1;                    // whole days to play
     bool buy = true;                 // buy what the balance allows in the office
     double visitLimitSeconds = 300;  // frame time a scene visit may take before the player gives up
+    // The watchdog: a day is five visits at most (boot, three operations, the
+    // office). More visits than this, or more frame time than dayLimitSeconds,
+    // without a day ending means the scenes go round without getting anywhere.
+    int visitsPerDayLimit = 8;
+    double dayLimitSeconds = 8 * 300;
 };
 
 class PlayContext {

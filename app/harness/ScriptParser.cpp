@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <new>
 #include <sstream>
 
+#include "platform/input/Input.h"
 #include "platform/log/Quote.h"
 
 namespace App::Harness {
@@ -123,7 +126,8 @@ std::string Usage(ScriptCommand::Kind kind) {
         case K::Frames: return "frames N";
         case K::Press: return "press T";
         case K::Move: return "move T";
-        case K::Release: return "release";
+        case K::Release: return "release [T]";
+        case K::Key: return "key K";
         case K::Tap: return "tap T";
         case K::Hold: return "hold T S";
         case K::Drag: return "drag T1 T2 S";
@@ -141,9 +145,10 @@ std::string Usage(ScriptCommand::Kind kind) {
 bool CommandKind(std::string_view word, ScriptCommand::Kind& kind) {
     using K = ScriptCommand::Kind;
     static constexpr std::pair<std::string_view, K> Names[] = {
-        {"wait", K::Wait},     {"frames", K::Frames}, {"press", K::Press}, {"move", K::Move},   {"release", K::Release},
-        {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},   {"click", K::Click}, {"until", K::Until},
-        {"expect", K::Expect}, {"dump", K::Dump},     {"quit", K::Quit},   {"load", K::Load},   {"store", K::Store},
+        {"wait", K::Wait},       {"frames", K::Frames}, {"press", K::Press},   {"move", K::Move},
+        {"release", K::Release}, {"tap", K::Tap},       {"hold", K::Hold},     {"drag", K::Drag},
+        {"click", K::Click},     {"until", K::Until},   {"expect", K::Expect}, {"dump", K::Dump},
+        {"quit", K::Quit},       {"load", K::Load},     {"store", K::Store},   {"key", K::Key},
     };
     for (const auto& [name, k] : Names) {
         if (word == name) {
@@ -170,9 +175,16 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
         return false;
     };
     auto seconds = [&](const Token& token, double& out, bool positive) {
-        if (ParseNumber(token.text, out) && (positive ? out > 0.0 : out >= 0.0)) return true;
-        why = word + ": expected seconds (a number " + (positive ? "> 0" : ">= 0") + "), got " + Quote(token.text);
-        return false;
+        if (!ParseNumber(token.text, out) || !(positive ? out > 0.0 : out >= 0.0)) {
+            why = word + ": expected seconds (a number " + (positive ? "> 0" : ">= 0") + "), got " + Quote(token.text);
+            return false;
+        }
+        if (out > ScriptParser::MaxSeconds) {
+            why = word + ": at most " + std::to_string(static_cast<int>(ScriptParser::MaxSeconds)) +
+                  " seconds (a day of game time), got " + Quote(token.text);
+            return false;
+        }
+        return true;
     };
     auto target = [&](const Token& token, Target& out) {
         std::string reason;
@@ -197,11 +209,29 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
                 why = "frames: expected a whole number of frames >= 0, got " + Quote(tokens[1].text);
                 return false;
             }
+            if (command.frames > ScriptParser::MaxFrames) {
+                why = "frames: at most " + std::to_string(ScriptParser::MaxFrames) + " frames, got " +
+                      Quote(tokens[1].text);
+                return false;
+            }
             return true;
         case K::Press:
         case K::Move:
         case K::Tap: return arity(1) && target(tokens[1], command.target);
         case K::Release:
+            if (args == 0) return true;
+            command.hasTarget = true;
+            return arity(1) && target(tokens[1], command.target);
+        case K::Key: {
+            if (!arity(1)) return false;
+            const std::optional<Platform::Key> key = Platform::KeyFromName(tokens[1].text);
+            if (!key) {
+                why = "key: expected escape, p or m, got " + Quote(tokens[1].text);
+                return false;
+            }
+            command.keys = Platform::KeyBit(*key);
+            return true;
+        }
         case K::Quit: return arity(0);
         case K::Hold:
             return arity(2) && target(tokens[1], command.target) && seconds(tokens[2], command.seconds, false);
@@ -228,6 +258,11 @@ bool ParseCommand(const std::vector<Token>& tokens, ScriptCommand& command, std:
                 double within = 0.0;
                 if (!ParseNumber(tokens.back().text, within) || within <= 0.0) {
                     why = "until: within: expected seconds (a number > 0), got " + Quote(tokens.back().text);
+                    return false;
+                }
+                if (within > ScriptParser::MaxSeconds) {
+                    why = "until: within: at most " + std::to_string(static_cast<int>(ScriptParser::MaxSeconds)) +
+                          " seconds (a day of game time), got " + Quote(tokens.back().text);
                     return false;
                 }
                 command.seconds = within;
@@ -525,37 +560,85 @@ bool ScriptParser::ParseCondition(const std::vector<std::string>& tokens, Condit
     return false;
 }
 
+bool ScriptParser::ParseLine(std::string_view line, int number, ScriptCommand& command, std::string& why) {
+    why.clear();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+        why = "unexpected NUL byte";
+        return false;
+    }
+    std::vector<Token> tokens;
+    if (!Tokenize(line, tokens, why) || tokens.empty()) return false;
+    command = ScriptCommand{};
+    command.line = number;
+    for (const Token& token : tokens) {
+        if (!command.text.empty()) command.text += ' ';
+        command.text += token.quoted ? Quote(token.text) : token.text;
+    }
+    return ParseCommand(tokens, command, why);
+}
+
+ScriptCommand ScriptCommands::operator[](std::size_t index) const {
+    const Line& at = _lines.at(index);
+    ScriptCommand command;
+    std::string why;
+    ScriptParser::ParseLine(std::string_view(_text).substr(at.offset, at.length), static_cast<int>(at.number), command,
+                            why);
+    return command;
+}
+
 bool ScriptParser::Parse(std::string_view text, std::string_view file, Script& out, std::string& error) {
     out = Script{};
-    out.file = std::string(file);
-    std::vector<Token> tokens;
-    int lineNumber = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ++lineNumber;
-        start = end + 1;
+    if (text.size() > MaxBytes) {
+        error = std::string(file) + ":0: the script is larger than " + std::to_string(MaxBytes >> 20) + " MiB";
+        return false;
+    }
+    std::string copy;
+    try {
+        copy.assign(text);
+    } catch (const std::bad_alloc&) {
+        error = std::string(file) + ":0: not enough memory for the script (" + std::to_string(text.size()) + " bytes)";
+        return false;
+    }
+    return ParseText(std::move(copy), file, out, error);
+}
 
+bool ScriptParser::ParseText(std::string&& owned, std::string_view file, Script& out, std::string& error) {
+    out = Script{};
+    out.file = std::string(file);
+    ScriptCommands& commands = out.commands;
+    commands._text = std::move(owned);
+    const std::string_view text = commands._text;
+    std::size_t lineCount = 1;
+    for (char c : text)
+        if (c == '\n') ++lineCount;
+    try {
+        commands._lines.reserve(lineCount);
+        ScriptCommand command;
         std::string why;
-        if (line.find('\0') != std::string_view::npos) {
-            why = "unexpected NUL byte";
-        } else if (Tokenize(line, tokens, why) && !tokens.empty()) {
-            ScriptCommand command;
-            command.line = lineNumber;
-            for (const Token& token : tokens) {
-                if (!command.text.empty()) command.text += ' ';
-                command.text += token.quoted ? Quote(token.text) : token.text;
+        std::uint32_t lineNumber = 0;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            ++lineNumber;
+            const std::string_view line = text.substr(start, end - start);
+            if (ParseLine(line, static_cast<int>(lineNumber), command, why)) {
+                commands._lines.push_back(
+                    {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(line.size()), lineNumber});
+            } else if (!why.empty()) {
+                error = std::string(file) + ":" + std::to_string(lineNumber) + ": " + why;
+                commands = ScriptCommands{};
+                return false;
             }
-            if (ParseCommand(tokens, command, why)) out.commands.push_back(std::move(command));
+            if (end == text.size()) break;
+            start = end + 1;
         }
-        if (!why.empty()) {
-            error = std::string(file) + ":" + std::to_string(lineNumber) + ": " + why;
-            return false;
-        }
-        if (end == text.size()) break;
+    } catch (const std::bad_alloc&) {
+        commands = ScriptCommands{};
+        error = std::string(file) + ":0: not enough memory for the script (" + std::to_string(text.size()) +
+                " bytes, " + std::to_string(lineCount) + " lines)";
+        return false;
     }
     return true;
 }
@@ -571,13 +654,28 @@ bool ScriptParser::Load(const std::filesystem::path& path, Script& out, std::str
                                                      : std::string(code != 0 ? std::strerror(code) : "unknown error"));
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    std::string text;
+    try {
+        // Read in pieces: the file may grow or be a pipe, and a script larger
+        // than the limit is refused without reading all of it.
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > MaxBytes) {
+                error = path.string() + ":0: the script is larger than " + std::to_string(MaxBytes >> 20) + " MiB";
+                return false;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        error =
+            path.string() + ":0: not enough memory to read the script (" + std::to_string(text.size()) + " bytes read)";
+        return false;
+    }
     if (in.bad()) {
         error = path.string() + ":0: cannot read the script";
         return false;
     }
-    return Parse(buffer.str(), path.string(), out, error);
+    return ParseText(std::move(text), path.string(), out, error);
 }
 
 }  // namespace App::Harness

@@ -14,7 +14,7 @@ namespace App::Harness {
 RunOutcome ScriptRunner::Run() {
     _outcome = {};
     bool limited = false;
-    for (const ScriptCommand& command : _script->commands) {
+    for (const ScriptCommand& command : _script->commands) {  // each parsed from its line as it comes
         const Step step = Execute(command);
         if (step == Step::Next) continue;
         if (step == Step::Stop && _session->Driver().LimitReached()) limited = true;
@@ -81,8 +81,11 @@ ScriptRunner::Step ScriptRunner::Execute(const ScriptCommand& command) {
             return Frame() ? Step::Next : Step::Stop;
         case K::Release:
             _following = false;
-            driver.SetPointer(false, driver.PointerPosition());
+            at = driver.PointerPosition();
+            if (command.hasTarget && !Aim(command, command.target, at)) return Step::Failed;
+            driver.SetPointer(false, at);
             return Frame() ? Step::Next : Step::Stop;
+        case K::Key: driver.PressKeys(command.keys); return Step::Next;
         case K::Tap:
         case K::Click:
             if (!Aim(command, command.target, at)) return Step::Failed;
@@ -145,13 +148,17 @@ ScriptRunner::Step ScriptRunner::Execute(const ScriptCommand& command) {
             // Asked for between frames, it takes effect at the end of the next one,
             // unless the game asks for another scene in that frame.
             scenes.LoadScene(command.scene);
+            driver.NoteCommand(command.text, true);
             if (!Frame()) return Step::Stop;
             if (scenes.ActiveBuildIndex() != command.scene)
                 return Fail(command, "load " + std::to_string(command.scene) + ": the game loaded scene " +
                                          std::to_string(scenes.ActiveBuildIndex()) + " in that frame instead");
             return Step::Next;
         }
-        case K::Store: Platform::Prefs::SetInt(command.key, command.value); return Step::Next;
+        case K::Store:
+            Platform::Prefs::SetInt(command.key, command.value);
+            driver.NoteCommand(command.text, false);
+            return Step::Next;
     }
     return Step::Next;
 }

@@ -1,7 +1,9 @@
 #include "app/harness/SnapshotWriter.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <system_error>
 #include <utility>
@@ -21,8 +23,6 @@
 
 namespace App::Harness {
 namespace {
-
-constexpr std::string_view PrefKeys[] = {"Money", "StartedMoney", "FurnitureIndex", "DecorIndex", "RoomIndex"};
 
 Json Vec3(glm::vec3 v) { return SnapshotWriter::Vector(v.x, v.y, v.z); }
 
@@ -149,7 +149,7 @@ Json SnapshotWriter::Take(std::string_view label, std::string_view failure) {
     snapshot["markers"] = markers;
     snapshot["money"] = Platform::Prefs::GetInt("Money");
     Json prefs = Json::object();
-    for (std::string_view key : PrefKeys) prefs[std::string(key)] = Platform::Prefs::GetInt(key);
+    for (std::string_view key : GamePrefKeys) prefs[std::string(key)] = Platform::Prefs::GetInt(key);
     snapshot["prefs"] = std::move(prefs);
     snapshot["level"] = SnapshotSections::Read("level");
     snapshot["roster"] = SnapshotSections::Read("roster");
@@ -186,6 +186,13 @@ void SnapshotWriter::Write(const Json& snapshot) {
     // Invalid UTF-8 in a name must not stop the run: it is replaced, not thrown.
     *_out << snapshot.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     _out->flush();
+    if (!*_out && _writeError.empty()) {
+        // The first failure says why (a full disk, a file size limit); the run goes on.
+        const int code = errno;
+        _writeError = std::string("could not write the snapshots to ") +
+                      (_out == &_file ? _path.string() : std::string("standard output")) + ": " +
+                      (code != 0 ? std::strerror(code) : "write failed");
+    }
 }
 
 }  // namespace App::Harness

@@ -19,6 +19,10 @@
 
 namespace App::Harness {
 
+// The game's saved keys, as snapshots and recordings show them.
+inline constexpr std::string_view GamePrefKeys[] = {"Money", "StartedMoney", "FurnitureIndex", "DecorIndex",
+                                                    "RoomIndex"};
+
 class FrameDriver;
 class SceneQuery;
 class TargetResolver;
@@ -55,6 +59,9 @@ public:
     Json Take(std::string_view label = {}, std::string_view failure = {});
     void Write(const Json& snapshot);
     void Dump(std::string_view label = {}, std::string_view failure = {}) { Write(Take(label, failure)); }
+    // Why a snapshot did not reach its output ("" while every write did): the run
+    // reports it and exits 1, since its snapshots are incomplete.
+    const std::string& WriteError() const { return _writeError; }
 
     static Json Vector(float x, float y, float z);
 
@@ -70,6 +77,7 @@ private:
     std::filesystem::path _path;     // the file the run replaces; empty: no file
     std::filesystem::path _partial;  // where its snapshots go until Finish
     std::ostream* _out = nullptr;
+    std::string _writeError;
 };
 
 // A float as the shortest decimal that reads back as the same float (0.1f -> 0.1).

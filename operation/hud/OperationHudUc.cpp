@@ -12,8 +12,12 @@ namespace Operation {
 void OperationHudUc::Awake() {
     _hint->time = ShowTime;
     // A scene starts running (operation/startup/EcsStartup.h): the pause button says so.
-    if (Platform::Button* pause = pauseButton.Get())
+    if (Platform::Button* pause = pauseButton.Get()) {
         if (Platform::Image* image = pause->image()) image->sprite = pauseSprite;
+        // The desktop keys press the buttons themselves, so they do what a tap does.
+        pause->shortcutKeys = Platform::KeyBit(Platform::Key::Escape) | Platform::KeyBit(Platform::Key::P);
+    }
+    if (Platform::Button* sound = soundButton.Get()) sound->shortcutKeys = Platform::KeyBit(Platform::Key::M);
     if (Platform::RectTransform* rect = cursor.Get())
         _hint->cursorAnimator =
             Platform::Ref<Platform::Animator>(rect->gameObject().GetComponentInChildren<Platform::Animator>(true));

@@ -112,7 +112,7 @@ private:
 
     TouchTest _touchTest = TouchTest::PointerDown;  // chosen by the derived HUD
     Platform::RunState<Hint> _hint;
-    Platform::RunState<HoldHintQueue> _holdHints;   // presses the hold hints asked for, counted by PlayAfter
+    Platform::RunState<HoldHintQueue> _holdHints;  // presses the hold hints asked for, counted by PlayAfter
 };
 
 }  // namespace Operation

@@ -16,7 +16,10 @@ class ContentFiles {
 public:
     ContentFiles() = default;
     // Every .json file below `root`. A missing or unreadable folder or file is
-    // remembered as a fault for the load.
+    // remembered as a fault for the load, named by its own path: a link that
+    // leads nowhere or round in a loop, a FIFO or device named .json, and a link
+    // that leads out of the content folder (never followed). Links that stay
+    // inside the folder are followed.
     static ContentFiles FromDirectory(const std::filesystem::path& root);
 
     void Set(std::string path, std::string bytes) { _files[std::move(path)] = std::move(bytes); }

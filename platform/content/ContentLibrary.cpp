@@ -1,5 +1,6 @@
 #include "platform/content/ContentLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <stdexcept>
@@ -30,33 +31,66 @@ bool NameIn(std::string_view file, std::string_view folder, std::string& name) {
     return true;
 }
 
+// "line:column" of the byte at `offset` (from 0), both counted from 1.
+std::string LineColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
+}
+
+// The library reports a number too large for a double without a position; its
+// event parser does give one, so it is asked where the bad number ends.
+class OverflowLocator final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::size_t start = 0;  // offset of the number's first byte, from 1; 0: not found
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override {
+        // `position` is the byte count read so far, which ends with the number.
+        start = position >= token.size() ? position - token.size() + 1 : position;
+        return false;
+    }
+};
+
 void Parse(Document& document, detail::FaultList& faults) {
     try {
         document.json = nlohmann::json::parse(document.text);
         document.parsed = true;
     } catch (const nlohmann::json::parse_error& e) {
         // Line and column of the last byte read; the library counts bytes from 1.
-        const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, document.text.size());
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < offset; ++i)
-            if (document.text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        const std::size_t column = offset - lineStart + 1;
+        const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         std::string detail = e.what();
         const std::size_t at = detail.find("parse error");
         const std::size_t colon = at == std::string::npos ? std::string::npos : detail.find(": ", at);
         if (colon != std::string::npos) detail = detail.substr(colon + 2);
-        faults.AddMessage(document.file + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                          ": malformed JSON: " + detail);
+        faults.AddMessage(document.file + ":" + LineColumn(document.text, offset) + ": malformed JSON: " + detail);
     } catch (const nlohmann::json::exception& e) {
-        // Numbers too large for a double: the library gives no position for those.
+        // Numbers too large for a double ("1e400").
         std::string detail = e.what();
         const std::size_t bracket = detail.find("] ");
         if (bracket != std::string::npos) detail = detail.substr(bracket + 2);
-        faults.AddMessage(document.file + ": malformed JSON: " + detail);
+        OverflowLocator locator;
+        nlohmann::json::sax_parse(document.text, &locator, nlohmann::json::input_format_t::json, false);
+        const std::string where =
+            locator.start > 0 ? ":" + LineColumn(document.text, locator.start - 1) : std::string();
+        faults.AddMessage(document.file + where + ": malformed JSON: " + detail);
     }
 }
 
@@ -109,6 +143,38 @@ void ReadBuildList(LibraryData& data) {
             continue;
         }
         data.buildList.push_back(std::move(build));
+        data.buildListPositions.push_back(i);
+    }
+    const BuildListRule* rule = data.lenient ? nullptr : data.registry->GetBuildListRule();
+    if (!rule) return;
+    if (scenes.Size() == 0)
+        return session.Fault(scenes, "the build list is empty: the game loads build indices " +
+                                         std::to_string(rule->firstIndex) + " to " + std::to_string(rule->lastIndex));
+    for (int index = rule->firstIndex; index <= rule->lastIndex; ++index)
+        if (!indices.count(index)) session.Fault(scenes, "build index " + std::to_string(index) + " is missing");
+    for (std::size_t k = 0; k < data.buildList.size(); ++k) {
+        const int index = data.buildList[k].index;
+        if (index < rule->firstIndex || index > rule->lastIndex)
+            session.Fault(scenes[data.buildListPositions[k]].Get("index"),
+                          "build index " + std::to_string(index) + " is not one the game loads (" +
+                              std::to_string(rule->firstIndex) + " to " + std::to_string(rule->lastIndex) + ")");
+    }
+}
+
+// The game's rule for the scene at each build index, over the scene built for the check.
+void CheckBuildEntries(LibraryData& data, const std::string& sceneName, const Scene& built) {
+    const BuildListRule* rule = data.lenient ? nullptr : data.registry->GetBuildListRule();
+    const Document* build = data.FindDocument("build.json");
+    if (!rule || !build) return;
+    Session session(data, data.faults);
+    for (std::size_t k = 0; k < data.buildList.size(); ++k) {
+        const BuildEntry& entry = data.buildList[k];
+        // An index the game never loads has its fault already.
+        if (entry.scene != sceneName || entry.index < rule->firstIndex || entry.index > rule->lastIndex) continue;
+        const std::string fault = rule->checkScene(entry.index, built);
+        if (!fault.empty())
+            session.Fault(build->Root().Get("scenes")[data.buildListPositions[k]].Get("scene"),
+                          "build index " + std::to_string(entry.index) + ": " + fault);
     }
 }
 
@@ -198,13 +264,15 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
             session.ResolveReferences();
             session.RunChecks();
         }
+        CheckBuildEntries(data, sceneName, scratch);
         runtime.DestroyScene(scratch);
     }
 
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!data.faults.Empty()) {
-        Log::Error("content: " + std::to_string(data.faults.Count()) + " faults");
+        const std::size_t count = data.faults.Count();
+        Log::Error("content: " + std::to_string(count) + (count == 1 ? " fault" : " faults"));
         detail::FaultList faults = std::move(data.faults);
         Clear();
         _data->faults = std::move(faults);

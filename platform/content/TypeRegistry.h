@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/content/BuildListRule.h"
 #include "platform/content/ResourceProvider.h"
 #include "platform/content/TypeBuilder.h"
 #include "platform/content/TypeInfo.h"
@@ -127,6 +128,11 @@ public:
     // The registered name of a type, else a readable C++ name ("Platform.Collider").
     std::string DisplayName(std::type_index type) const;
 
+    // The game's rule for its build list (see BuildListRule.h); without one the
+    // list only has to be well formed and not empty.
+    void SetBuildListRule(BuildListRule rule) { _buildListRule = std::move(rule); }
+    const BuildListRule* GetBuildListRule() const { return _buildListRule.checkScene ? &_buildListRule : nullptr; }
+
 private:
     TypeInfo& Add(std::string name, std::type_index type, TypeKind kind);
     static void CheckKey(const std::string& key);
@@ -134,6 +140,7 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::unordered_map<std::string, TypeInfo*> _byName;
     std::unordered_map<std::type_index, TypeInfo*> _byType;
+    BuildListRule _buildListRule;
 };
 
 }  // namespace Platform::Content

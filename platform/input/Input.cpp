@@ -10,6 +10,7 @@ void Input::BeginFrame(const PointerSample& sample) {
     _held = sample.Pressed;
     _wasPressed = sample.Pressed;
     _position = sample.Position;
+    _keys = sample.Keys;
 }
 
 Input& Input::Get() { return Runtime::Current().input(); }

@@ -1,7 +1,10 @@
 #include "platform/log/Log.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/log/Printable.h"
 
 namespace Platform {
 namespace {
@@ -42,7 +45,11 @@ void Log::Write(LogLevel level, std::string_view message) {
         EventLog::Instance().Record("error", message);
     }
     if (level >= state.consoleLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+        // Messages carry text from scripts and content: the terminal gets it escaped.
+        std::string escaped;
+        std::string_view shown = message;
+        if (!IsPrintable(message)) shown = escaped = Printable(message);
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(shown.size()), shown.data());
     }
     for (auto& [id, sink] : state.sinks) sink(level, message);
 }

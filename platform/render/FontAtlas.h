@@ -67,6 +67,8 @@ public:
 
     int Height() const { return _height; }
     const std::vector<std::uint8_t>& Pixels() const { return _pixels; }  // Width x Height, one byte each
+    // Once the pixels are in a texture they are not needed here (the glyphs' places stay).
+    void ReleasePixels() { std::vector<std::uint8_t>().swap(_pixels); }
 
 private:
     bool Place(int w, int h, int& x, int& y);

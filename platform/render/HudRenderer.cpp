@@ -29,6 +29,13 @@ constexpr int MaxShapeTexture = 2048;           // larger shapes are drawn strai
 constexpr int MaxBakesPerFrame = 24;            // an animated resize of many shapes must not stall a frame
 constexpr std::int64_t KeepShapesFrames = 120;  // unused this long: freed
 
+// Where a glyph's edge lies in the distance field and how soft it is drawn
+// (times the field's change per pixel); the shadow is the glyph grown and softened.
+constexpr float GlyphEdge = 0.5f;
+constexpr float GlyphSoftness = 0.7f;
+constexpr float ShadowEdge = 0.42f;
+constexpr float ShadowSoftness = 1.6f;
+
 Rect FitAspect(const Rect& rect, float aspect) {
     if (aspect <= 0.0f || rect.Width() <= 0.0f || rect.Height() <= 0.0f) return rect;
     const glm::vec2 centre = rect.Center();
@@ -43,18 +50,9 @@ float Luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * 
 }  // namespace
 
 bool HudRenderer::Initialise(std::string& error) {
-    const std::string lean = std::string("#version 330 core\n#define WITH_SHAPES 0\n") + HudShaders::FragmentBody;
-    const std::string full = std::string("#version 330 core\n#define WITH_SHAPES 1\n") + HudShaders::FragmentBody;
-    if (!_program.Build("hud", HudShaders::Vertex, lean.c_str(), error)) return false;
-    if (!_shapeProgram.Build("hud shapes", HudShaders::Vertex, full.c_str(), error)) return false;
-    for (GlProgram* program : {&_program, &_shapeProgram}) {
-        program->Use();
-        glUniform1i(program->Uniform("uSprite"), 0);
-        glUniform1i(program->Uniform("uFont"), 1);
-    }
-    _screen = _program.Uniform("uScreen");
-    _shapeScreen = _shapeProgram.Uniform("uScreen");
-    glUseProgram(0);
+    // One program now, so that a shader this GL cannot take stops the start; the
+    // others when first drawn with (software GL spends time and memory on each).
+    if (!Program(ProgramFor(Textured, 0.0f), error)) return false;
 
     _vertices.reserve(static_cast<std::size_t>(MaxQuads) * 4);
     _batches.reserve(1024);
@@ -119,6 +117,7 @@ bool HudRenderer::Initialise(std::string& error) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::Width, _atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      _atlas.Pixels().data());
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
+    _atlas.ReleasePixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -144,8 +143,7 @@ void HudRenderer::Release() {
     if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
     if (_vao) glDeleteVertexArrays(1, &_vao);
     _fontTexture = _whiteTexture = _vertexBuffer = _indexBuffer = _vao = 0;
-    _program.Release();
-    _shapeProgram.Release();
+    for (GlProgram& program : _programs) program.Release();
 }
 
 const HudRenderer::SpriteEntry& HudRenderer::EntryFor(const SpritePtr& sprite) {
@@ -222,10 +220,10 @@ void HudRenderer::Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const
                              color.b, color.a, static_cast<float>(kind), shape, fill, amount});
     }
     const int quad = static_cast<int>(_vertices.size() / 4) - 1;
-    const bool shapes = kind == Shaped;
-    if (_batches.empty() || _batches.back().Shapes != shapes ||
+    const int program = ProgramFor(kind, fill);
+    if (_batches.empty() || _batches.back().Program != program ||
         (texture != 0 && _batches.back().Texture != 0 && _batches.back().Texture != texture))
-        _batches.push_back({texture, quad, 0, shapes});
+        _batches.push_back({texture, quad, 0, program});
     if (texture != 0) _batches.back().Texture = texture;
     ++_batches.back().QuadCount;
 }
@@ -276,6 +274,50 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
     }
     // Sprite rows run from the top.
     Quad(rect, {0.0f, 1.0f}, {1.0f, 0.0f}, rect, color, kind, shape, fill, amount, texture);
+}
+
+const GlProgram* HudRenderer::Program(int index, std::string& error) {
+    GlProgram& program = _programs[static_cast<std::size_t>(index)];
+    if (program.Id() != 0) return &program;
+    std::string source = "#version 330 core\n";
+    if (index == ShapeProgram) {
+        source += "#define WITH_SHAPES 1\n";
+    } else {
+        const int kind = index / 2 == 0 ? Solid : index / 2 == 1 ? Textured : Glyph;
+        source += "#define WITH_SHAPES 0\n#define KIND " + std::to_string(kind) + "\n#define FILL " +
+                  std::to_string(index % 2) + "\n";
+    }
+    source += HudShaders::FragmentBody;
+    if (!program.Build(index == ShapeProgram ? "hud shapes" : "hud", HudShaders::Vertex, source.c_str(), error))
+        return nullptr;
+    program.Use();
+    glUniform1i(program.Uniform("uSprite"), 0);
+    glUniform1i(program.Uniform("uFont"), 1);
+    _screens[static_cast<std::size_t>(index)] = program.Uniform("uScreen");
+    return &program;
+}
+
+const GlProgram* HudRenderer::Program(int index) {
+    if (_failed[static_cast<std::size_t>(index)]) return nullptr;
+    std::string error;
+    const GlProgram* program = Program(index, error);
+    if (!program) {
+        Log::Error("HUD: " + error);
+        _failed[static_cast<std::size_t>(index)] = true;
+    }
+    return program;
+}
+
+int HudRenderer::ProgramFor(Kind kind, float fill) {
+    const int filled = fill > 0.0f ? 1 : 0;
+    switch (kind) {
+        case Solid: return filled;
+        case Textured: return 2 + filled;
+        case Glyph:
+        case GlyphShadow: return 4 + filled;
+        case Shaped: return ShapeProgram;
+    }
+    return ShapeProgram;
 }
 
 std::size_t HudRenderer::ShapeKeyHash::operator()(const ShapeKey& key) const {
@@ -347,8 +389,10 @@ GLuint HudRenderer::BakeShape(const ShapeKey& key) {
         {w, h, 1, 1, 1, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
         {0, h, 0, 1, 0, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
     };
-    _shapeProgram.Use();
-    glUniform2f(_shapeScreen, w, h);
+    const GlProgram* shapes = Program(ShapeProgram);
+    if (!shapes) return texture;
+    shapes->Use();
+    glUniform2f(_screens[ShapeProgram], w, h);
     glBindVertexArray(_bakeVao);
     glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), quad);
@@ -383,12 +427,14 @@ void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
         const Rect shifted{item.ScreenRect.Min + offset, item.ScreenRect.Max + offset};
         TextLayout::Place(face, text.text, size, shifted, text.alignment, [&](const PlacedGlyph& g) {
             const Rect quad{g.Min, g.Max};
-            Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, shadow, GlyphShadow, 0, 0, 1, 0);
+            Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, shadow, GlyphShadow, ShadowEdge, 0,
+                 ShadowSoftness, 0);
         });
     }
     TextLayout::Place(face, text.text, size, item.ScreenRect, text.alignment, [&](const PlacedGlyph& g) {
         const Rect quad{g.Min, g.Max};
-        Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, item.Color, Glyph, 0, 0, 1, 0);
+        Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, item.Color, Glyph, GlyphEdge, 0,
+             GlyphSoftness, 0);
         ++stats.Glyphs;
     });
 }
@@ -420,11 +466,7 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (auto [program, location] : {std::pair{&_program, _screen}, std::pair{&_shapeProgram, _shapeScreen}}) {
-        program->Use();
-        glUniform2f(location, static_cast<float>(width), static_cast<float>(height));
-    }
-    const GlProgram* current = &_shapeProgram;
+    int current = -1;
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
@@ -432,10 +474,13 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
     glBindTexture(GL_TEXTURE_2D, _fontTexture);
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& batch : _batches) {
-        const GlProgram* wanted = batch.Shapes ? &_shapeProgram : &_program;
-        if (wanted != current) {
-            wanted->Use();
-            current = wanted;
+        if (batch.Program != current) {
+            const GlProgram* program = Program(batch.Program);
+            if (!program) continue;
+            program->Use();
+            glUniform2f(_screens[static_cast<std::size_t>(batch.Program)], static_cast<float>(width),
+                        static_cast<float>(height));
+            current = batch.Program;
         }
         glBindTexture(GL_TEXTURE_2D, batch.Texture ? batch.Texture : _whiteTexture);
         glDrawElements(

@@ -2,6 +2,7 @@
 // The HUD pass: the draw items of UiModule, back to front, as batched quads.
 // Private to the render module.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,7 +19,7 @@ namespace Platform {
 
 class HudRenderer {
 public:
-    static constexpr int MaxQuads = 16384;
+    static constexpr int MaxQuads = 4096;  // a busy frame draws a few hundred
 
     // Fonts that cannot be read leave texts undrawn (with one warning), not the HUD.
     bool Initialise(std::string& error);
@@ -45,7 +46,7 @@ private:
         GLuint Texture = 0;
         int FirstQuad = 0;
         int QuadCount = 0;
-        bool Shapes = false;  // drawn with the shape program
+        int Program = 0;  // index into _programs
     };
 
     const SpriteEntry& EntryFor(const SpritePtr& sprite);
@@ -73,9 +74,17 @@ private:
     void AddImage(const UiDrawItem& item);
     void AddText(const UiDrawItem& item, RenderStats& stats);
 
-    GlProgram _program;       // pictures and text
-    GlProgram _shapeProgram;  // generated shapes
-    GLint _screen = -1, _shapeScreen = -1;
+    // One program for each kind of quad with and without a fill cut (software GL
+    // runs every branch for every pixel), and the one that draws every kind,
+    // generated shapes included.
+    static constexpr int ShapeProgram = 6;
+    static int ProgramFor(Kind kind, float fill);
+    // Built when first used; null (with one error logged) when it cannot be.
+    const GlProgram* Program(int index);
+    const GlProgram* Program(int index, std::string& error);
+    std::array<GlProgram, 7> _programs;
+    std::array<GLint, 7> _screens{};
+    std::array<bool, 7> _failed{};
     GLuint _vao = 0, _vertexBuffer = 0, _indexBuffer = 0;
     GLuint _fontTexture = 0, _whiteTexture = 0;
     FontAtlas _atlas;

@@ -12,31 +12,42 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;     // 0..1 across the picture
 layout(location = 3) in vec2 aSize;      // the picture's size in pixels
 layout(location = 4) in vec4 aColor;     // linear, straight alpha
-layout(location = 5) in vec4 aParams;    // kind, shape, fill code, fill amount
+layout(location = 5) in vec4 aParams;    // kind, shape (glyphs: edge), fill code, fill amount (glyphs: softness)
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec2 vLocal;
 flat out vec2 vSize;
-out vec4 vColor;
+out vec4 vColor;         // linear, straight alpha (generated shapes)
+flat out vec4 vDisplay;  // display values, premultiplied: the same for the whole quad
 flat out vec4 vParams;
+// The sRGB curve from three square roots (within two steps of 8 bits, near black).
+vec3 EncodeColor(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return clamp(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0, 1.0);
+}
 void main() {
     vUv = aUv;
     vLocal = aLocal;
     vSize = aSize;
     vColor = aColor;
+    vDisplay = vec4(EncodeColor(aColor.rgb), 1.0) * aColor.a;
     vParams = aParams;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Built twice: with WITH_SHAPES 1 for drawing generated shapes (into their
-// cached textures, mostly), and with 0 for the frame's quads, which then skip
-// the long shape code that software GL would otherwise run for every pixel.
+// Built in variants, since software GL runs every branch of a shader for every
+// pixel: WITH_SHAPES 1 draws every kind, generated shapes included (into their
+// cached textures, mostly); with 0, KIND picks the one kind a batch holds
+// (0 flat colour, 1 picture, 3 text glyph or its shadow) and FILL whether its
+// quads are cut to a fill amount.
 inline constexpr const char* FragmentBody = R"(
 in vec2 vUv;
 in vec2 vLocal;
 flat in vec2 vSize;
 in vec4 vColor;
+flat in vec4 vDisplay;
 flat in vec4 vParams;
 uniform sampler2D uSprite;
 uniform sampler2D uFont;
@@ -286,46 +297,55 @@ vec4 Shape(int shape, vec3 c, bool pressed) {
 bool InFill(int code, float amount) {
     int method = (code - 1) / 4;
     int origin = (code - 1) - method * 4;
-    if (method == 0) return origin == 0 ? vLocal.x <= amount : vLocal.x >= 1.0 - amount;
-    if (method == 1) return origin == 0 ? vLocal.y <= amount : vLocal.y >= 1.0 - amount;
+    bool horizontal = origin == 0 ? vLocal.x <= amount : vLocal.x >= 1.0 - amount;
+    bool vertical = origin == 0 ? vLocal.y <= amount : vLocal.y >= 1.0 - amount;
     // Radial: from the origin's side (bottom, left, top, right), clockwise.
     vec2 v = vLocal - 0.5;
     vec2 s = origin == 0 ? vec2(0, -1) : origin == 1 ? vec2(-1, 0) : origin == 2 ? vec2(0, 1) : vec2(1, 0);
     float angle = atan(v.x * s.y - v.y * s.x, dot(s, v));
-    float t = fract(angle / (2.0 * Pi) + 1.0);
-    return amount >= 1.0 || t <= amount;
+    bool radial = amount >= 1.0 || fract(angle / (2.0 * Pi) + 1.0) <= amount;
+    return method == 0 ? horizontal : method == 1 ? vertical : radial;
 }
 
+// A text glyph from the distance field: vParams.y is where its edge lies, vParams.w how soft it is.
+float GlyphCoverage() {
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d), 1e-4) * vParams.w;
+    return smoothstep(vParams.y - w, vParams.y + w, d);
+}
+
+#if WITH_SHAPES
 void main() {
     int kind = int(vParams.x + 0.5);
     int fill = int(vParams.z + 0.5);
     if (fill > 0 && !InFill(fill, vParams.w)) discard;
-    vec4 color = vColor;
     if (kind == 0) {
-        fragColor = vec4(Encode(color.rgb), 1.0) * color.a;
+        fragColor = vDisplay;
     } else if (kind == 1) {
-        vec4 t = texture(uSprite, vUv);  // premultiplied, display values
-        fragColor = t * vec4(Encode(color.rgb), 1.0) * color.a;
-#if WITH_SHAPES
+        fragColor = texture(uSprite, vUv) * vDisplay;  // premultiplied, display values
     } else if (kind == 2) {
         int shape = int(vParams.y + 0.5);
-        vec4 s = Shape(shape % 64, color.rgb, shape >= 64);
+        vec4 s = Shape(shape % 64, vColor.rgb, shape >= 64);
         vec3 straight = s.a > 0.0 ? s.rgb / s.a : vec3(0.0);
-        fragColor = vec4(Encode(straight), 1.0) * s.a * color.a;
-#endif
-    } else if (kind == 3) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d), 1e-4) * 0.7;
-        float a = smoothstep(0.5 - w, 0.5 + w, d);
-        fragColor = vec4(Encode(color.rgb), 1.0) * color.a * a;
+        fragColor = vec4(Encode(straight), 1.0) * s.a * vColor.a;
     } else {
-        // Text shadow: the glyph grown a little and softened.
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d), 1e-4) * 1.6;
-        float a = smoothstep(0.42 - w, 0.42 + w, d);
-        fragColor = vec4(Encode(color.rgb), 1.0) * color.a * a;
+        fragColor = vDisplay * GlyphCoverage();
     }
 }
+#else
+void main() {
+#if FILL
+    if (!InFill(int(vParams.z + 0.5), vParams.w)) discard;
+#endif
+#if KIND == 0
+    fragColor = vDisplay;
+#elif KIND == 1
+    fragColor = texture(uSprite, vUv) * vDisplay;  // premultiplied, display values
+#else
+    fragColor = vDisplay * GlyphCoverage();
+#endif
+}
+#endif
 )";
 
 }  // namespace Platform::HudShaders

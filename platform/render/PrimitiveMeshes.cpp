@@ -9,10 +9,10 @@ namespace Platform {
 namespace {
 
 constexpr float Pi = 3.14159265358979f;
-constexpr int Segments = 32;  // around Y: smooth silhouettes at phone sizes, cheap on software GL
 
 struct Builder {
     MeshData Mesh;
+    int Segments = MaxSegments;  // around Y
 
     std::uint16_t Vertex(glm::vec3 position, glm::vec3 normal) {
         Mesh.Vertices.push_back({position, glm::normalize(normal)});
@@ -60,7 +60,7 @@ struct Builder {
         const auto first = static_cast<std::uint16_t>(Mesh.Vertices.size());
         for (const ProfilePoint& p : profile) {
             for (int j = 0; j <= Segments; ++j) {
-                const float phi = 2.0f * Pi * static_cast<float>(j) / Segments;
+                const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(Segments);
                 const float s = std::sin(phi), c = std::cos(phi);
                 Vertex({p.Radius * s, p.Y, p.Radius * c}, {p.Normal.x * s, p.Normal.y, p.Normal.x * c});
             }
@@ -81,7 +81,7 @@ struct Builder {
         const auto centre = Vertex({0.0f, y, 0.0f}, normal);
         const auto first = static_cast<std::uint16_t>(Mesh.Vertices.size());
         for (int j = 0; j <= Segments; ++j) {
-            const float phi = 2.0f * Pi * static_cast<float>(j) / Segments;
+            const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(Segments);
             Vertex({radius * std::sin(phi), y, radius * std::cos(phi)}, normal);
         }
         for (int j = 0; j < Segments; ++j)
@@ -142,8 +142,22 @@ void AppendHemisphere(std::vector<Builder::ProfilePoint>& profile, float cy, flo
 
 }  // namespace
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
+int DetailLevelFor(float radius, float edgeError) {
+    if (!(radius > 0.0f) || !(edgeError > 0.0f)) return 0;
+    // A circle of radius r drawn as n chords strays r (1 - cos(pi / n)) from the curve at most.
+    const float ratio = 1.0f - edgeError / radius;
+    const float needed = ratio <= 0.0f ? 0.0f : Pi / std::acos(std::max(-1.0f, ratio));
+    for (int level = 0; level < DetailLevels; ++level)
+        if (static_cast<float>(DetailSegments[level]) >= needed) return level;
+    return DetailLevels - 1;
+}
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int segments) {
     Builder b;
+    b.Segments = std::clamp(segments, DetailSegments[0], MaxSegments);
+    // Rings keep the quads about square (a quarter turn has a quarter of the
+    // segments); coarse levels get one more so that their profile stays round.
+    const int rings = std::max(2, b.Segments / 4 + (b.Segments < 16 ? 1 : 0));
     switch (mesh) {
         case PrimitiveMesh::Cube: {
             const float h = 0.5f;
@@ -157,18 +171,18 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
         }
         case PrimitiveMesh::Sphere: {
             std::vector<Builder::ProfilePoint> profile;
-            AppendHemisphere(profile, 0.0f, 0.5f, 1.0f, 10);
+            AppendHemisphere(profile, 0.0f, 0.5f, 1.0f, rings + b.Segments / 16);
             std::vector<Builder::ProfilePoint> lower;
-            AppendHemisphere(lower, 0.0f, 0.5f, -1.0f, 10);
+            AppendHemisphere(lower, 0.0f, 0.5f, -1.0f, rings + b.Segments / 16);
             profile.insert(profile.end(), lower.rbegin() + 1, lower.rend());
             b.Lathe(profile);
             break;
         }
         case PrimitiveMesh::Capsule: {
             std::vector<Builder::ProfilePoint> profile;
-            AppendHemisphere(profile, 0.5f, 0.5f, 1.0f, 8);
+            AppendHemisphere(profile, 0.5f, 0.5f, 1.0f, rings);
             std::vector<Builder::ProfilePoint> lower;
-            AppendHemisphere(lower, -0.5f, 0.5f, -1.0f, 8);
+            AppendHemisphere(lower, -0.5f, 0.5f, -1.0f, rings);
             profile.insert(profile.end(), lower.rbegin(), lower.rend());  // the equators join by the straight side
             b.Lathe(profile);
             break;

@@ -9,6 +9,7 @@
 // seen from the front.
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -36,6 +37,16 @@ struct MeshData {
     bool DoubleSided = false;            // flat sheets are seen from both sides
 };
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
+// Round shapes come in detail levels: this many segments around their axis.
+// Boxes and sheets are the same at every level.
+inline constexpr int DetailSegments[] = {8, 12, 16, 24, 32};  // multiples of 4: a vertex at each side
+inline constexpr int DetailLevels = static_cast<int>(std::size(DetailSegments));
+inline constexpr int MaxSegments = DetailSegments[DetailLevels - 1];
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int segments = MaxSegments);
+
+// The coarsest detail level whose outline strays at most `edgeError` from a
+// circle of `radius` (both in the same units, pixels on screen, say).
+int DetailLevelFor(float radius, float edgeError);
 
 }  // namespace Platform

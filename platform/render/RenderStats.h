@@ -1,7 +1,13 @@
 #pragma once
 // What the last rendered frame cost and held, for logs, tests and benchmarks.
 
+#include <array>
+#include <cstdint>
+
 namespace Platform {
+
+// The passes of a frame, in the order they run.
+enum class RenderPass { Shadow, Scene, Post, Hud, Count };
 
 struct RenderStats {
     int Width = 0;  // pixels of the frame
@@ -9,12 +15,22 @@ struct RenderStats {
     int MeshesDrawn = 0;        // mesh parts drawn in the main pass (after culling): one a renderer, five a room
     int MeshesCulled = 0;       // outside the camera's view
     int ShadowCasters = 0;      // renderers drawn into the shadow map
+    int DarkReceivers = 0;      // drawn wholly in a big box's shadow (no shadow map read)
+    int PartialReceivers = 0;   // drawn reading the shadow map
+    int Triangles = 0;          // triangles sent by the main pass
+    int ShadowTriangles = 0;    // triangles sent into the shadow map
     int HudItems = 0;           // HUD pictures and texts drawn
     int HudBatches = 0;         // draw calls of the HUD
     int Glyphs = 0;             // text quads
     int ShapeTextures = 0;      // generated HUD shapes kept as textures
     bool HasCamera = false;     // a main camera was found
     float CpuMilliseconds = 0;  // time spent in Render() on the CPU side (GL calls included)
+
+    // Only while the renderer counts its work (SetCountWork); -1 where the driver cannot count.
+    std::int64_t FragmentRuns = -1;  // fragment shader runs of the whole frame
+    std::int64_t Primitives = -1;    // primitives the frame's draws made
+    std::array<std::int64_t, static_cast<int>(RenderPass::Count)> PassFragmentRuns{-1, -1, -1, -1};
+    std::array<std::int64_t, static_cast<int>(RenderPass::Count)> PassPrimitives{-1, -1, -1, -1};
 };
 
 }  // namespace Platform

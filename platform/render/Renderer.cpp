@@ -9,57 +9,101 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/HudRenderer.h"
+#include "platform/render/PostPass.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/WorkCounter.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/UiModule.h"
 
 namespace Platform {
 namespace {
 
-constexpr int WantedSamples = 4;
-
-// The off-screen frame: multisampled colour and depth, resolved into a plain
-// colour buffer that stays readable until the next frame.
+// The off-screen buffers of the 3D pass, and where the finished frame goes.
+// The 3D pass draws into the scene buffers: multisampled, or with a colour
+// texture that a full-screen pass reads (edge smoothing, or filtering a smaller
+// frame up), or plain. The finished frame with the HUD is in the final buffer,
+// or straight in the window's when the renderer presents directly; without a
+// resolve or a full-screen pass the scene buffers are final themselves.
 struct FrameTarget {
-    GLuint Multisampled = 0, MultisampledColor = 0, MultisampledDepth = 0;
-    GLuint Resolved = 0, ResolvedColor = 0;
-    int Width = 0, Height = 0, Samples = 1;
+    GLuint SceneFramebuffer = 0, SceneColor = 0, SceneDepth = 0;
+    bool SceneColorIsTexture = false;
+    GLuint FinalFramebuffer = 0, FinalColor = 0;
+    int Width = 0, Height = 0;            // the frame
+    int SceneWidth = 0, SceneHeight = 0;  // the 3D pass (smaller when it is filtered up)
+    int Samples = 1;
+    bool Smoothing = false;
+    bool Direct = false;  // the finished frame goes straight into the window's framebuffer
+
+    bool Scaled() const { return SceneWidth != Width || SceneHeight != Height; }
+    bool Resolves() const { return Samples > 1 || SceneColorIsTexture; }
 
     void Release() {
-        if (Multisampled) glDeleteFramebuffers(1, &Multisampled);
-        if (Resolved) glDeleteFramebuffers(1, &Resolved);
-        GLuint buffers[] = {MultisampledColor, MultisampledDepth, ResolvedColor};
-        glDeleteRenderbuffers(3, buffers);
-        const int samples = Samples;
+        if (SceneFramebuffer) glDeleteFramebuffers(1, &SceneFramebuffer);
+        if (FinalFramebuffer) glDeleteFramebuffers(1, &FinalFramebuffer);
+        if (SceneColorIsTexture) glDeleteTextures(1, &SceneColor);
+        else if (SceneColor) glDeleteRenderbuffers(1, &SceneColor);
+        if (SceneDepth) glDeleteRenderbuffers(1, &SceneDepth);
+        if (FinalColor) glDeleteRenderbuffers(1, &FinalColor);
         *this = FrameTarget{};
-        Samples = samples;
     }
 
-    bool Build(int width, int height, int samples) {
+    bool Matches(int width, int height, int sceneWidth, int sceneHeight, int samples, bool smoothing,
+                 bool direct) const {
+        return Width == width && Height == height && SceneWidth == sceneWidth && SceneHeight == sceneHeight &&
+               Samples == samples && Smoothing == smoothing && Direct == direct;
+    }
+
+    // Multisampling and edge smoothing are for a 3D pass at the frame's own size;
+    // filtering a smaller one up softens its edges anyway. `direct` with neither
+    // draws the 3D pass into the window's framebuffer too (it needs a depth buffer).
+    bool Build(int width, int height, int sceneWidth, int sceneHeight, int samples, bool smoothing, bool direct) {
         Release();
         Width = width;
         Height = height;
+        SceneWidth = sceneWidth;
+        SceneHeight = sceneHeight;
         Samples = samples;
+        Smoothing = smoothing;
+        Direct = direct;
+        const bool post = (smoothing && samples <= 1) || Scaled();
+        if (direct && samples <= 1 && !post) return true;          // nothing off-screen at all
         const GLsizei storageSamples = samples > 1 ? samples : 0;  // 0: a plain buffer
-        glGenFramebuffers(1, &Multisampled);
-        glGenRenderbuffers(1, &MultisampledColor);
-        glGenRenderbuffers(1, &MultisampledDepth);
-        glBindFramebuffer(GL_FRAMEBUFFER, Multisampled);
-        glBindRenderbuffer(GL_RENDERBUFFER, MultisampledColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, MultisampledColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, MultisampledDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, MultisampledDepth);
+        glGenFramebuffers(1, &SceneFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer);
+        if (post) {
+            SceneColorIsTexture = true;
+            glGenTextures(1, &SceneColor);
+            glBindTexture(GL_TEXTURE_2D, SceneColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            const GLint filter = Scaled() ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, SceneColor, 0);
+        } else {
+            glGenRenderbuffers(1, &SceneColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, SceneColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_RGBA8, sceneWidth, sceneHeight);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, SceneColor);
+        }
+        glGenRenderbuffers(1, &SceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, SceneDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, storageSamples, GL_DEPTH_COMPONENT24, sceneWidth,
+                                         sceneHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneDepth);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-        glGenFramebuffers(1, &Resolved);
-        glGenRenderbuffers(1, &ResolvedColor);
-        glBindFramebuffer(GL_FRAMEBUFFER, Resolved);
-        glBindRenderbuffer(GL_RENDERBUFFER, ResolvedColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ResolvedColor);
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (Resolves() && !direct) {
+            glGenFramebuffers(1, &FinalFramebuffer);
+            glGenRenderbuffers(1, &FinalColor);
+            glBindFramebuffer(GL_FRAMEBUFFER, FinalFramebuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, FinalColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FinalColor);
+            ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ok;
@@ -71,10 +115,17 @@ struct FrameTarget {
 struct Renderer::Gpu {
     SceneRenderer Scene;
     HudRenderer Hud;
+    PostPass Post;
+    WorkCounter Counter;
     FrameTarget Target;
+    RenderSettings Applied;
     int MaxSamples = 1;
+    bool WindowHasDepth = false;  // the present framebuffer can take the 3D pass itself
     bool HasFrame = false;
-    bool TargetReady = false;  // the frame buffers of the current size are complete
+    bool TargetReady = false;        // the frame buffers of the current size are complete
+    GLuint FrameIn = 0;              // the framebuffer holding the last finished frame
+    std::vector<std::uint8_t> Kept;  // the last frame, rows from the bottom (SetKeepFrames)
+    int KeptWidth = 0, KeptHeight = 0;
     std::vector<UiDrawItem> Items;
 };
 
@@ -94,18 +145,28 @@ bool Renderer::Initialise(std::string& error) {
         return false;
     }
     auto gpu = std::make_unique<Gpu>();
-    if (!gpu->Scene.Initialise(error) || !gpu->Hud.Initialise(error)) {
+    if (!gpu->Scene.Initialise(error) || !gpu->Hud.Initialise(error) || !gpu->Post.Initialise(error)) {
         gpu->Scene.Release();
         gpu->Hud.Release();
+        gpu->Post.Release();
         return false;
     }
+    gpu->Counter.Initialise();
+    gpu->Scene.Apply(_settings);
+    gpu->Applied = _settings;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     gpu->MaxSamples = std::max(1, static_cast<int>(maxSamples));
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, _presentFramebuffer);
+    if (_presentFramebuffer == 0)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+    gpu->WindowHasDepth = depthBits >= 16;
+    while (glGetError() != GL_NO_ERROR) {}
     gpu->Items.reserve(1024);
     _gpu = std::move(gpu);
-    Log::Info("renderer: " + DeviceName() + ", up to " + std::to_string(std::min(WantedSamples, _gpu->MaxSamples)) +
-              "x multisampling");
+    Log::Info("renderer: " + DeviceName());
     return true;
 }
 
@@ -114,7 +175,17 @@ void Renderer::Shutdown() {
     _gpu->Target.Release();
     _gpu->Scene.Release();
     _gpu->Hud.Release();
+    _gpu->Post.Release();
+    _gpu->Counter.Release();
     _gpu.reset();
+}
+
+void Renderer::SetCountWork(bool count) {
+    if (_gpu) _gpu->Counter.SetCounting(count);
+}
+
+void Renderer::Finish() {
+    if (_gpu) glFinish();
 }
 
 int Renderer::MsaaSamples() const { return _gpu ? _gpu->Target.Samples : 1; }
@@ -136,57 +207,110 @@ void Renderer::Render() {
     _stats.Width = width;
     _stats.Height = height;
 
-    FrameTarget& target = _gpu->Target;
-    if (target.Width != width || target.Height != height || target.Multisampled == 0) {
-        int samples = std::min(WantedSamples, _gpu->MaxSamples);
-        // Fall back to fewer samples where the driver refuses the first choice.
-        bool built = target.Build(width, height, samples);
+    Gpu& gpu = *_gpu;
+    if (!(gpu.Applied == _settings)) {
+        gpu.Scene.Apply(_settings);
+        gpu.Applied = _settings;
+    }
+    const float scale = _floorPass ? 1.0f : std::clamp(_settings.RenderScale, 0.25f, 1.0f);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = sceneWidth != width || sceneHeight != height;
+    const bool smoothing = _settings.EdgeSmoothing && !_floorPass && !scaled;
+    int samples = _floorPass || scaled ? 1 : std::clamp(_settings.MsaaSamples, 1, gpu.MaxSamples);
+    // Straight into the window where it can take the frame: one full-frame copy
+    // fewer, which software GL pays for dearly.
+    const bool direct = _present && _presentDirect && (gpu.WindowHasDepth || samples > 1 || smoothing || scaled);
+    FrameTarget& target = gpu.Target;
+    if (!target.Matches(width, height, sceneWidth, sceneHeight, samples, smoothing, direct)) {
+        // Fewer samples where the driver refuses the first choice.
+        bool built = target.Build(width, height, sceneWidth, sceneHeight, samples, smoothing, direct);
         while (!built && samples > 1) {
             samples /= 2;
-            built = target.Build(width, height, samples);
+            built = target.Build(width, height, sceneWidth, sceneHeight, samples, smoothing, direct);
         }
-        _gpu->TargetReady = built;
+        gpu.TargetReady = built;
         if (!built)
             Log::Error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
     }
-    if (!_gpu->TargetReady) return;
+    if (!gpu.TargetReady) return;
+    const GLuint scene = target.SceneFramebuffer ? target.SceneFramebuffer : _presentFramebuffer;
+    const GLuint final = target.Resolves() ? (direct ? _presentFramebuffer : target.FinalFramebuffer) : scene;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target.Multisampled);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    const Camera* camera = Camera::Main();
+    glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);
+    if (camera && !_floorPass) clear = SceneRenderer::BackgroundDisplayColor(camera->backgroundColor);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _gpu->Scene.Draw(Camera::Main(), width, height, target.Multisampled, _stats);
-
-    if (const UiModule* ui = Runtime::Current().FindModule<UiModule>()) {
-        ui->CollectDrawItems(_gpu->Items);
-        _gpu->Hud.Draw(_gpu->Items, width, height, target.Multisampled, _stats);
+    if (_floorPass) {
+        gpu.Scene.DrawFloor(camera, sceneWidth, sceneHeight, height, _stats, gpu.Counter);
+    } else {
+        gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
+        if (target.Samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (target.SceneColorIsTexture) {
+            glBindFramebuffer(GL_FRAMEBUFFER, final);
+            gpu.Counter.BeginPass(RenderPass::Post);
+            if (scaled) gpu.Post.Upscale(target.SceneColor, width, height);
+            else gpu.Post.SmoothEdges(target.SceneColor, width, height);
+            gpu.Counter.EndPass(RenderPass::Post);
+        }
+        // The HUD has smooth edges of its own: it goes onto the finished 3D frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, final);
+        glViewport(0, 0, width, height);
+        if (const UiModule* ui = Runtime::Current().FindModule<UiModule>()) {
+            ui->CollectDrawItems(gpu.Items);
+            gpu.Counter.BeginPass(RenderPass::Hud);
+            gpu.Hud.Draw(gpu.Items, width, height, final, _stats);
+            gpu.Counter.EndPass(RenderPass::Hud);
+        }
     }
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Multisampled);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Resolved);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Resolved);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _presentFramebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (_present && final != _presentFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, final);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _presentFramebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gpu.FrameIn = final;
+    gpu.HasFrame = true;
+    if (_keepFrames) {
+        // Showing the frame may take the window's copy away: keep one of our own.
+        gpu.Kept.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        gpu.KeptWidth = width;
+        gpu.KeptHeight = height;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, final);
+        if (final == 0) glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gpu.Kept.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _presentFramebuffer);
-    _gpu->HasFrame = true;
+    gpu.Counter.ReadPasses(_stats);
 
     _stats.CpuMilliseconds = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     if (!_gpu || !_gpu->HasFrame) return false;
-    const FrameTarget& target = _gpu->Target;
-    width = target.Width;
-    height = target.Height;
+    const Gpu& gpu = *_gpu;
+    width = gpu.Target.Width;
+    height = gpu.Target.Height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
-    rgba.resize(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Resolved);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _presentFramebuffer);
+    if (_keepFrames && gpu.KeptWidth == width && gpu.KeptHeight == height) {
+        rgba = gpu.Kept;
+    } else {
+        rgba.resize(row * static_cast<std::size_t>(height));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.FrameIn);
+        if (gpu.FrameIn == 0) glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _presentFramebuffer);
+    }
     // GL reads bottom row first; images store the top row first.
     std::vector<std::uint8_t> swap(row);
     for (int y = 0; y < height / 2; ++y) {

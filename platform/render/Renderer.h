@@ -1,15 +1,19 @@
 #pragma once
 // The windowed renderer, a runtime module. In the frame's render step it draws
 // the scene through Camera::Main() (every active MeshRenderer, lit by the first
-// active Light, with shadows) and then the HUD of UiModule on top, into an
-// off-screen multisampled frame, and presents that frame to the window's
-// default framebuffer. The frame stays readable afterwards (screenshots, tests).
+// active Light, with shadows), smooths its edges, then draws the HUD of
+// UiModule on top, into an off-screen frame, and presents that frame to the
+// window's default framebuffer (or draws straight into it, see
+// SetPresentDirect). The frame stays readable afterwards (screenshots, tests).
 //
 // Materials: a primitive has one surface, drawn with the renderer's first
 // material (colour, emission, smoothness; alpha below 1 blends, sorted back to
 // front). A shader name containing "Unlit" skips lighting. Named floats are
 // kept for game code and not read here. Planes and quads show both sides.
 // Generated HUD sprites are drawn as the shapes of SpriteShape.h.
+//
+// How much work a frame does follows the quality level (RenderQuality.h);
+// changing it takes effect with the next frame.
 //
 // The frame's size is the runtime's screen size (Input::ScreenWidth/Height):
 // the window sets it to its drawable size before each frame, so the camera, the
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderStats.h"
 #include "platform/scene/Runtime.h"
 
@@ -45,23 +50,57 @@ public:
 
     void Render() override;
 
+    void SetQuality(RenderQuality quality) {
+        _quality = quality;
+        _settings = SettingsFor(quality);
+    }
+    RenderQuality Quality() const { return _quality; }  // the level last set
+    // Settings beyond the levels' (benchmarks weigh each part of a frame this way).
+    void SetSettings(const RenderSettings& settings) { _settings = settings; }
+    const RenderSettings& Settings() const { return _settings; }
+
+    // The floor the renderer is measured against: the scene's visible objects in
+    // one flat colour with depth, and nothing else (no light, shadow, edges or HUD).
+    void SetFloorPass(bool floor) { _floorPass = floor; }
+    // Counts each pass's fragment shader runs and primitives into Stats(); the
+    // frame then waits for the GPU. For benchmarks and tests.
+    void SetCountWork(bool count);
+    // Waits until the GPU has finished every frame asked for (benchmarks).
+    void Finish();
+
     // The last rendered frame as RGBA8, rows from the top; false before the first frame.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // The last rendered frame as a PNG file.
     bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
 
     const RenderStats& Stats() const { return _stats; }
-    int MsaaSamples() const;         // samples of the off-screen frame (1: none)
+    int MsaaSamples() const;         // samples of the 3D pass's frame (1: none)
     std::string DeviceName() const;  // the GL renderer string
 
     // Presents to this framebuffer of the window (0, the default one, normally).
+    // Set it before Initialise, which looks at its depth buffer.
     void SetPresentFramebuffer(unsigned framebuffer) { _presentFramebuffer = framebuffer; }
+    // Without presenting, the frame stays off-screen only (benchmarks).
+    void SetPresent(bool present) { _present = present; }
+    // Draws the finished frame straight into the present framebuffer rather than
+    // copying it there: the window's frame is then readable only until it is
+    // shown, unless frames are kept.
+    void SetPresentDirect(bool direct) { _presentDirect = direct; }
+    // Keeps a copy of every finished frame for ReadFrame (screenshots after the
+    // frame was shown). It costs a read-back a frame.
+    void SetKeepFrames(bool keep) { _keepFrames = keep; }
 
 private:
     struct Gpu;
     std::unique_ptr<Gpu> _gpu;
     RenderStats _stats;
+    RenderQuality _quality = HighestQuality;
+    RenderSettings _settings = SettingsFor(HighestQuality);
     unsigned _presentFramebuffer = 0;
+    bool _present = true;
+    bool _presentDirect = false;
+    bool _keepFrames = false;
+    bool _floorPass = false;
 };
 
 }  // namespace Platform

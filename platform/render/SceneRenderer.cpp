@@ -8,8 +8,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/log/Log.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/SceneShaders.h"
+#include "platform/render/ShadowCulling.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Light.h"
@@ -46,6 +48,10 @@ struct Frustum {
     }
 };
 
+bool IsRound(PrimitiveMesh mesh) {
+    return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule || mesh == PrimitiveMesh::Cylinder;
+}
+
 float MaxScale(const glm::mat4& m) {
     return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
                                glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
@@ -61,70 +67,154 @@ void DrawPart(const Part& part) {
 
 }  // namespace
 
+bool SceneRenderer::BuildVariant(int index, std::string& error) {
+    const int unlit = index == 0 ? 1 : 0;
+    const int taps = unlit ? 0 : (index - 1) / 2;
+    const int highlight = unlit ? 0 : (index - 1) % 2;
+    const std::string defines = "#version 330 core\n#define UNLIT " + std::to_string(unlit) + "\n#define SHADOW_TAPS " +
+                                std::to_string(taps) + "\n#define SPECULAR " + std::to_string(highlight) + "\n";
+    const std::string vertex = defines + SceneShaders::MeshVertexBody;
+    const std::string fragment = defines + SceneShaders::MeshFragmentBody;
+    LitVariant& v = _variants[static_cast<std::size_t>(index)];
+    if (!v.Program.Build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
+    const GlProgram& p = v.Program;
+    v.U = {p.Uniform("uModel"),
+           p.Uniform("uNormalMatrix"),
+           p.Uniform("uViewProjection"),
+           p.Uniform("uCameraPosition"),
+           p.Uniform("uToLight"),
+           p.Uniform("uLightColor"),
+           p.Uniform("uAmbient"),
+           p.Uniform("uColor"),
+           p.Uniform("uEmission"),
+           p.Uniform("uDoubleSided"),
+           p.Uniform("uLightViewProjection"),
+           p.Uniform("uShadowNormalOffset"),
+           p.Uniform("uShadowMap"),
+           p.Uniform("uShadowTexel"),
+           p.Uniform("uSpecularColor"),
+           p.Uniform("uShininess"),
+           p.Uniform("uVertexSpecularColor"),
+           p.Uniform("uVertexShininess"),
+           p.Uniform("uShadowLevel")};
+    v.Frame = 0;
+    return true;
+}
+
+const SceneRenderer::LitVariant* SceneRenderer::Variant(int index) {
+    LitVariant& v = _variants[static_cast<std::size_t>(index)];
+    if (v.Program.Id() == 0) {
+        if (v.Failed) return nullptr;
+        // Built when first drawn with: a level uses only a few of them, and
+        // software GL spends time and memory on every program it compiles.
+        std::string error;
+        if (!BuildVariant(index, error)) {
+            Log::Error("renderer: " + error);
+            v.Failed = true;
+            return nullptr;
+        }
+    }
+    if (v.Frame != _frame) {
+        // What every draw of the frame shares.
+        const FrameValues& f = _frameValues;
+        const LitUniforms& u = v.U;
+        v.Program.Use();
+        SetMatrix(u.ViewProjection, f.ViewProjection);
+        glUniform3f(u.CameraPosition, f.Eye.x, f.Eye.y, f.Eye.z);
+        glUniform3f(u.ToLight, f.ToLight.x, f.ToLight.y, f.ToLight.z);
+        glUniform3f(u.LightColor, f.LightColor.r, f.LightColor.g, f.LightColor.b);
+        glUniform3f(u.Ambient, f.Ambient.r, f.Ambient.g, f.Ambient.b);
+        glUniform1i(u.ShadowMap, 2);
+        SetMatrix(u.LightViewProjection, f.LightViewProjection);
+        glUniform1f(u.ShadowNormalOffset, f.ShadowNormalOffset);
+        glUniform2f(u.ShadowTexel, f.ShadowTexel, f.ShadowTexel);
+        v.Frame = _frame;
+    }
+    return &v;
+}
+
 bool SceneRenderer::Initialise(std::string& error) {
-    if (!_lit.Build("mesh", SceneShaders::MeshVertex, SceneShaders::MeshFragment, error)) return false;
+    // One variant now, so that a shader this GL cannot take stops the start; the others when first used.
+    if (!BuildVariant(VariantIndex(false, 0, false), error)) return false;
     if (!_depth.Build("shadow", SceneShaders::DepthVertex, SceneShaders::DepthFragment, error)) return false;
     if (!_background.Build("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error))
         return false;
-    const GlProgram& p = _lit;
-    _u = {p.Uniform("uModel"),
-          p.Uniform("uNormalMatrix"),
-          p.Uniform("uViewProjection"),
-          p.Uniform("uCameraPosition"),
-          p.Uniform("uToLight"),
-          p.Uniform("uLightColor"),
-          p.Uniform("uAmbient"),
-          p.Uniform("uColor"),
-          p.Uniform("uEmission"),
-          p.Uniform("uSmoothness"),
-          p.Uniform("uUnlit"),
-          p.Uniform("uDoubleSided"),
-          p.Uniform("uShadows"),
-          p.Uniform("uLightViewProjection"),
-          p.Uniform("uShadowNormalOffset"),
-          p.Uniform("uShadowMap"),
-          p.Uniform("uShadowTexel")};
     _depthModel = _depth.Uniform("uModel");
     _depthLightViewProjection = _depth.Uniform("uLightViewProjection");
     _backgroundColor = _background.Uniform("uBackground");
 
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
-        const MeshData data = BuildPrimitiveMesh(AllMeshes[i]);
-        GpuMesh& mesh = _meshes[i];
-        glGenVertexArrays(1, &mesh.Vao);
-        glGenBuffers(1, &mesh.Vertices);
-        glGenBuffers(1, &mesh.Indices);
-        glBindVertexArray(mesh.Vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.Vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
-                     data.Vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
-                     data.Indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
-        mesh.PartCount = std::min(data.Parts.size(), MaxParts);
-        for (std::size_t part = 0; part < mesh.PartCount; ++part)
-            mesh.Parts[part] = {static_cast<GLsizei>(data.Parts[part].FirstIndex),
-                                static_cast<GLsizei>(data.Parts[part].IndexCount)};
-        mesh.Radius = data.BoundingRadius;
-        mesh.DoubleSided = data.DoubleSided;
+        MeshLevels& levels = _meshes[i];
+        levels.Count = IsRound(AllMeshes[i]) ? DetailLevels : 1;
+        levels.Closed = AllMeshes[i] != PrimitiveMesh::Room;
+        levels.Box = AllMeshes[i] == PrimitiveMesh::Cube;
+        for (int level = 0; level < levels.Count; ++level) {
+            const int segments = levels.Count > 1 ? DetailSegments[level] : MaxSegments;
+            const MeshData data = BuildPrimitiveMesh(AllMeshes[i], segments);
+            GpuMesh& mesh = levels.Levels[static_cast<std::size_t>(level)];
+            glGenVertexArrays(1, &mesh.Vao);
+            glGenBuffers(1, &mesh.Vertices);
+            glGenBuffers(1, &mesh.Indices);
+            glBindVertexArray(mesh.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.Vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                         data.Vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
+                         data.Indices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+            mesh.PartCount = std::min(data.Parts.size(), MaxParts);
+            for (std::size_t part = 0; part < mesh.PartCount; ++part) {
+                const MeshPart& p = data.Parts[part];
+                mesh.Parts[part] = {static_cast<GLsizei>(p.FirstIndex), static_cast<GLsizei>(p.IndexCount)};
+                if (level > 0) continue;
+                glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+                for (std::uint32_t k = p.FirstIndex; k < p.FirstIndex + p.IndexCount; ++k) {
+                    lo = glm::min(lo, data.Vertices[data.Indices[k]].Position);
+                    hi = glm::max(hi, data.Vertices[data.Indices[k]].Position);
+                }
+                if (p.IndexCount == 0) lo = hi = glm::vec3(0.0f);
+                levels.PartCentres[part] = (lo + hi) * 0.5f;
+                levels.PartHalfExtents[part] = (hi - lo) * 0.5f;
+                levels.PartFlat[part] = glm::min(glm::min(hi.x - lo.x, hi.y - lo.y), hi.z - lo.z) < 1e-5f;
+            }
+            mesh.Radius = data.BoundingRadius;
+            mesh.DoubleSided = data.DoubleSided;
+        }
     }
     glBindVertexArray(0);
     glGenVertexArrays(1, &_emptyVao);
 
+    // A few hundred renderers is a busy scene; more grow the lists once.
+    for (auto* list : {&_all, &_opaque, &_transparent, &_casters}) list->reserve(1024);
+    _receivers.reserve(1024);
+    _candidates.reserve(1024);
+    _occluders.reserve(1024);
+    Apply(_settings);
+    return true;
+}
+
+bool SceneRenderer::MakeShadowMap(int size) {
+    if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
+    if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
+    _shadowFramebuffer = _shadowTexture = 0;
+    _shadowMapSize = 0;
+    if (size <= 0) return true;
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map reads as far from the light: not in shadow.
+    const float far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -139,30 +229,40 @@ bool SceneRenderer::Initialise(std::string& error) {
         // Shadows are a nicety: without them the scene still draws.
         glDeleteFramebuffers(1, &_shadowFramebuffer);
         _shadowFramebuffer = 0;
+        return false;
     }
-
-    // A few hundred renderers is a busy scene; more grow the lists once.
-    for (auto* list : {&_all, &_opaque, &_transparent, &_casters}) list->reserve(1024);
+    _shadowMapSize = size;
     return true;
 }
 
+void SceneRenderer::Apply(const RenderSettings& settings) {
+    if (settings.ShadowMapSize != _shadowMapSize || (_shadowFramebuffer == 0 && settings.ShadowMapSize > 0))
+        MakeShadowMap(settings.ShadowMapSize);
+    _settings = settings;
+}
+
 void SceneRenderer::Release() {
-    for (GpuMesh& mesh : _meshes) {
-        if (mesh.Vao) glDeleteVertexArrays(1, &mesh.Vao);
-        if (mesh.Vertices) glDeleteBuffers(1, &mesh.Vertices);
-        if (mesh.Indices) glDeleteBuffers(1, &mesh.Indices);
-        mesh = GpuMesh{};
+    for (MeshLevels& levels : _meshes) {
+        for (GpuMesh& mesh : levels.Levels) {
+            if (mesh.Vao) glDeleteVertexArrays(1, &mesh.Vao);
+            if (mesh.Vertices) glDeleteBuffers(1, &mesh.Vertices);
+            if (mesh.Indices) glDeleteBuffers(1, &mesh.Indices);
+            mesh = GpuMesh{};
+        }
+        levels.Count = 0;
     }
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     _emptyVao = _shadowFramebuffer = _shadowTexture = 0;
-    _lit.Release();
+    _shadowMapSize = 0;
+    for (LitVariant& v : _variants) v.Program.Release();
     _depth.Release();
     _background.Release();
+    _flat.Release();
 }
 
-void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjection, LightSetup& light,
+void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjection, int height, LightSetup& light,
                             RenderStats& stats) {
     _all.clear();
     _opaque.clear();
@@ -171,6 +271,9 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
     const glm::vec3 eye = camera.transform().Position();
     const glm::vec3 forward = camera.transform().Forward();
     const Frustum frustum(viewProjection);
+    // Pixels a unit of world spans one unit in front of the camera.
+    const float pixelsPerUnit =
+        static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::max(camera.fieldOfView, 1.0f)) * 0.5f);
     for (const auto& object : Runtime::Current().Objects()) {
         if (!object || !object->IsInPlay() || object->IsDestroyPending() || !object->ActiveInHierarchy()) continue;
         if (!haveLight)
@@ -185,28 +288,40 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
         if (!renderer || !renderer->enabled) continue;
         const auto meshIndex = static_cast<std::size_t>(renderer->mesh);
         if (meshIndex >= _meshes.size()) continue;
-        const GpuMesh& mesh = _meshes[meshIndex];
+        const MeshLevels& levels = _meshes[meshIndex];
         const glm::mat4 model = object->transform().LocalToWorldMatrix();
         // Scaled to nothing (pieces that grow in later): nothing to see.
-        const float radius = mesh.Radius * MaxScale(model);
+        const float radius = levels.At(0).Radius * MaxScale(model);
         if (radius <= 0.0f) continue;
+        const glm::vec3 centre(model[3]);
+        const float depth = glm::dot(centre - eye, forward);
+        // Round shapes at the detail their outline needs on screen; right in front
+        // of the camera, the finest.
+        const float nearest = depth - radius;
+        const int level = nearest <= camera.nearClipPlane
+                              ? DetailLevels - 1
+                              : DetailLevelFor(radius * pixelsPerUnit / nearest, _settings.EdgeError);
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        const bool inView = frustum.Touches(centre, radius);
+        const GpuMesh& mesh = levels.At(level);
         for (std::size_t part = 0; part < mesh.PartCount; ++part) {
             DrawRecord record;
-            record.Mesh = &mesh;
-            record.Part = mesh.Parts[part];
+            record.Mesh = &levels;
+            record.PartIndex = static_cast<int>(part);
             // Part i draws with slot i; a part without a slot of its own takes slot 0.
             const std::size_t slot = part < renderer->materials.size() ? part : 0;
             record.Surface = slot < renderer->materials.size() && renderer->materials[slot]
                                  ? renderer->materials[slot].get()
                                  : &_defaultSurface;
-            if (record.Part.IndexCount == 0 || record.Surface->color.a <= 0.0f) continue;  // fully transparent
+            if (mesh.Parts[part].IndexCount == 0 || record.Surface->color.a <= 0.0f) continue;  // fully transparent
             record.Model = model;
-            record.Center = glm::vec3(model[3]);
+            record.Center = centre;
             record.Radius = radius;
-            record.Depth = glm::dot(record.Center - eye, forward);
-            record.Mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+            record.Depth = depth;
+            record.Level = level;
+            record.Mirrored = mirrored;
             _all.push_back(record);
-            if (!frustum.Touches(record.Center, record.Radius)) {
+            if (!inView) {
                 ++stats.MeshesCulled;
                 continue;
             }
@@ -226,65 +341,163 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
 bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm::mat4& lightViewProjection,
                               float& texelWorld) {
     _casters.clear();
-    if (_shadowFramebuffer == 0 || _opaque.empty()) return false;
+    _candidates.clear();
+    _receivers.clear();
+    _occluders.clear();
+    for (auto* list : {&_opaque, &_transparent})
+        for (DrawRecord& r : *list) r.Shade = Shading::Lit;
+    if (_shadowMapSize <= 0 || (_opaque.empty() && _transparent.empty())) return false;
     const glm::vec3 up = std::abs(light.Direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), light.Direction, up);
+    const glm::mat3 lightRotation(lightView);
     const glm::vec3 eye = camera.transform().Position();
+    // The light-space box of an object's oriented bounding box: tight for boxes
+    // and sheets, where a bounding sphere would make every wall overlap everything.
+    const auto lightBounds = [&](DrawRecord& r) {
+        const auto part = static_cast<std::size_t>(r.PartIndex);
+        r.Box = OrientedBox::Of(r.Model, r.Mesh->PartCentres[part], r.Mesh->PartHalfExtents[part]);
+        const glm::vec3 centre = lightRotation * r.Box.Centre;
+        glm::vec3 half(0.0f);
+        for (const glm::vec3& axis : r.Box.Axes) half += glm::abs(lightRotation * axis);
+        r.Light = {centre - half, centre + half};
+    };
+    const auto overlap = [](const Bounds& a, const Bounds& b) {
+        return a.Max.x >= b.Min.x && a.Min.x <= b.Max.x && a.Max.y >= b.Min.y && a.Min.y <= b.Max.y;
+    };
+    const auto same = [](const DrawRecord& a, const DrawRecord& b) { return a.Model == b.Model && a.Mesh == b.Mesh; };
 
     // What the camera sees within the shadow range, in light space.
     const float range = std::min(camera.farClipPlane, ShadowRange);
     const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
     const float aspect = camera.Aspect();
-    glm::vec3 viewMin(std::numeric_limits<float>::max()), viewMax(-std::numeric_limits<float>::max());
+    Bounds view{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
     for (float depth : {camera.nearClipPlane, range})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
                 const glm::vec3 local(sx * tanHalf * aspect * depth, sy * tanHalf * depth, depth);
-                const glm::vec3 world = eye + camera.transform().Rotation() * local;
-                const glm::vec3 p = glm::vec3(lightView * glm::vec4(world, 1.0f));
-                viewMin = glm::min(viewMin, p);
-                viewMax = glm::max(viewMax, p);
+                const glm::vec3 p = lightRotation * (eye + camera.transform().Rotation() * local);
+                view.Min = glm::min(view.Min, p);
+                view.Max = glm::max(view.Max, p);
             }
-    // What receives shadow: the opaque renderers in view, within the range.
-    glm::vec3 receiveMin(std::numeric_limits<float>::max()), receiveMax(-std::numeric_limits<float>::max());
-    for (const DrawRecord& r : _opaque) {
-        if (r.Depth - r.Radius > range) continue;
-        const glm::vec3 p = glm::vec3(lightView * glm::vec4(r.Center, 1.0f));
-        receiveMin = glm::min(receiveMin, p - r.Radius);
-        receiveMax = glm::max(receiveMax, p + r.Radius);
-    }
-    glm::vec2 boxMin = glm::max(glm::vec2(viewMin), glm::vec2(receiveMin));
-    glm::vec2 boxMax = glm::min(glm::vec2(viewMax), glm::vec2(receiveMax));
-    if (boxMin.x >= boxMax.x || boxMin.y >= boxMax.y) return false;
+    // What receives shadow: the renderers in view, within the range.
+    for (auto* list : {&_opaque, &_transparent})
+        for (DrawRecord& r : *list) {
+            if (r.Depth - r.Radius > range) continue;
+            lightBounds(r);
+            if (overlap(r.Light, view)) _receivers.push_back(&r);
+        }
+    if (_receivers.empty()) return false;
 
-    // Casters: anything in range whose light-space disc overlaps the box, in front of it or not.
-    float nearZ = receiveMin.z, farZ = receiveMax.z;
-    for (const DrawRecord& r : _all) {
+    // What can darken a receiver it overlaps, seen from the light. The floor
+    // under everything and the walls behind it darken nothing and stay out.
+    for (DrawRecord& r : _all) {
         if (glm::length(r.Center - eye) - r.Radius > range * 1.5f) continue;
         if (r.Surface->color.a < 0.5f) continue;
-        const glm::vec3 p = glm::vec3(lightView * glm::vec4(r.Center, 1.0f));
-        if (p.x + r.Radius < boxMin.x || p.x - r.Radius > boxMax.x || p.y + r.Radius < boxMin.y ||
-            p.y - r.Radius > boxMax.y)
-            continue;
-        nearZ = std::min(nearZ, p.z - r.Radius);
-        farZ = std::max(farZ, p.z + r.Radius);
-        _casters.push_back(r);
+        lightBounds(r);
+        for (const DrawRecord* receiver : _receivers) {
+            if (same(*receiver, r) || !overlap(receiver->Light, r.Light)) continue;
+            if (receiver->Light.Max.z <= r.Light.Min.z) continue;  // wholly between the light and the caster
+            if (!CanShadow(r.Box, receiver->Box, light.Direction, r.Mesh->Closed)) continue;
+            _candidates.push_back(r);
+            break;
+        }
     }
+    // The biggest boxes among them (a ceiling, a wall) may keep the light off
+    // whole objects: those are dark all over, need no shadow map, and what they
+    // would shadow is in the box's shadow already.
+    for (std::size_t i = 0; i < _candidates.size(); ++i)
+        if (_candidates[i].Mesh->Box || _candidates[i].Mesh->PartFlat[static_cast<std::size_t>(_candidates[i].PartIndex)])
+            _occluders.push_back(i);
+    const auto lightArea = [&](std::size_t i) {
+        const Bounds& b = _candidates[i].Light;
+        return (b.Max.x - b.Min.x) * (b.Max.y - b.Min.y);
+    };
+    std::sort(_occluders.begin(), _occluders.end(),
+              [&](std::size_t a, std::size_t b) { return lightArea(a) > lightArea(b); });
+    if (_occluders.size() > MaxOccluders) _occluders.resize(MaxOccluders);
+    const auto darkened = [&](const DrawRecord& r) {
+        for (std::size_t k : _occluders) {
+            const DrawRecord& occluder = _candidates[k];
+            if (!same(occluder, r) && InShadowOf(r.Box, occluder.Box, light.Direction)) return true;
+        }
+        return false;
+    };
+
+    // Each receiver is dark all over, lit all over (nothing can shadow it), or
+    // partly shadowed: only those last read the shadow map.
+    Bounds partial{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+    bool anyPartial = false;
+    for (DrawRecord* receiver : _receivers) {
+        if (darkened(*receiver)) {
+            receiver->Shade = Shading::Dark;
+            continue;
+        }
+        for (const DrawRecord& caster : _candidates) {
+            if (same(caster, *receiver) || !overlap(caster.Light, receiver->Light)) continue;
+            if (receiver->Light.Max.z <= caster.Light.Min.z) continue;
+            if (!CanShadow(caster.Box, receiver->Box, light.Direction, caster.Mesh->Closed)) continue;
+            receiver->Shade = Shading::Partial;
+            partial.Min = glm::min(partial.Min, receiver->Light.Min);
+            partial.Max = glm::max(partial.Max, receiver->Light.Max);
+            anyPartial = true;
+            break;
+        }
+    }
+    if (!anyPartial) return false;
+    glm::vec2 boxMin = glm::max(glm::vec2(view.Min), glm::vec2(partial.Min));
+    glm::vec2 boxMax = glm::min(glm::vec2(view.Max), glm::vec2(partial.Max));
+
+    // Into the map go the casters of the partly shadowed receivers, less those
+    // wholly in an occluder's shadow (the occluder's shadow covers theirs).
+    glm::vec2 castMin(std::numeric_limits<float>::max()), castMax(-std::numeric_limits<float>::max());
+    float nearZ = std::numeric_limits<float>::max(), farZ = partial.Max.z;
+    for (std::size_t i = 0; i < _candidates.size(); ++i) {
+        const DrawRecord& caster = _candidates[i];
+        bool needed = false;
+        for (const DrawRecord* receiver : _receivers) {
+            if (receiver->Shade != Shading::Partial || same(caster, *receiver)) continue;
+            if (!overlap(caster.Light, receiver->Light) || receiver->Light.Max.z <= caster.Light.Min.z) continue;
+            if (!CanShadow(caster.Box, receiver->Box, light.Direction, caster.Mesh->Closed)) continue;
+            needed = true;
+            break;
+        }
+        if (!needed) continue;
+        const bool isOccluder = std::find(_occluders.begin(), _occluders.end(), i) != _occluders.end();
+        if (!isOccluder && darkened(caster)) continue;
+        castMin = glm::min(castMin, glm::vec2(caster.Light.Min));
+        castMax = glm::max(castMax, glm::vec2(caster.Light.Max));
+        nearZ = std::min(nearZ, caster.Light.Min.z);
+        farZ = std::max(farZ, caster.Light.Max.z);
+        _casters.push_back(caster);
+    }
+    // Shadows fall inside their casters' outline as the light sees it: the map
+    // need not reach further.
+    boxMin = glm::max(boxMin, castMin);
+    boxMax = glm::min(boxMax, castMax);
+    if (_casters.empty() || _shadowFramebuffer == 0 || boxMin.x >= boxMax.x || boxMin.y >= boxMax.y) {
+        // Nothing to draw into a map after all: the partly shadowed are lit.
+        for (DrawRecord* receiver : _receivers)
+            if (receiver->Shade == Shading::Partial) receiver->Shade = Shading::Lit;
+        _casters.clear();
+        return false;
+    }
+
     // Square texels, snapped to the texel grid so that shadow edges stay put while the camera moves.
+    const float size = static_cast<float>(_shadowMapSize);
     const float extent = std::max(boxMax.x - boxMin.x, boxMax.y - boxMin.y);
-    texelWorld = extent / static_cast<float>(ShadowMapSize);
+    texelWorld = extent / size;
     const glm::vec2 centre = glm::floor((boxMin + boxMax) * 0.5f / texelWorld) * texelWorld;
     const float half = extent * 0.5f + texelWorld * 2.0f;
     const glm::mat4 projection =
         glm::orthoLH_NO(centre.x - half, centre.x + half, centre.y - half, centre.y + half, nearZ - 0.5f, farZ + 0.5f);
-    texelWorld = 2.0f * half / static_cast<float>(ShadowMapSize);
+    texelWorld = 2.0f * half / size;
     lightViewProjection = projection * lightView;
-    return !_casters.empty();
+    return true;
 }
 
-void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, RenderStats& stats) {
+void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glViewport(0, 0, _shadowMapSize, _shadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -293,13 +506,25 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, RenderStat
     glPolygonOffset(1.5f, 3.0f);
     _depth.Use();
     SetMatrix(_depthLightViewProjection, lightViewProjection);
+    // Soft shadow edges hide a coarser outline than the screen does.
+    const float shadowError = 2.0f * _settings.EdgeError;
     for (const DrawRecord& r : _casters) {
+        const GpuMesh& mesh = r.Mesh->At(DetailLevelFor(r.Radius / texelWorld, shadowError));
         SetMatrix(_depthModel, r.Model);
-        glBindVertexArray(r.Mesh->Vao);
-        DrawPart(r.Part);
+        glBindVertexArray(mesh.Vao);
+        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
+        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.ShadowCasters = static_cast<int>(_casters.size());
+}
+
+glm::vec4 SceneRenderer::BackgroundDisplayColor(glm::vec4 linear) {
+    const auto encode = [](float c) {
+        c = std::clamp(c * FlatSkyShade, 0.0f, 1.0f);
+        return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+    };
+    return {encode(linear.r), encode(linear.g), encode(linear.b), 1.0f};
 }
 
 void SceneRenderer::DrawBackground(const Camera* camera) {
@@ -317,82 +542,173 @@ void SceneRenderer::DrawBackground(const Camera* camera) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void SceneRenderer::DrawList(const std::vector<DrawRecord>& list) {
+void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& stats) {
     const GpuMesh* bound = nullptr;
+    const LitVariant* current = nullptr;
     for (const DrawRecord& r : list) {
         const Material& m = *r.Surface;
-        SetMatrix(_u.Model, r.Model);
+        const GpuMesh& mesh = r.Mesh->At(r.Level);
+        const bool unlit = IsUnlit(m);
+        // Blinn-Phong, tighter and brighter as the surface gets smoother (energy
+        // kept about even); matte surfaces have none. Broad highlights are lit
+        // per vertex, sharp ones per pixel.
+        // In the dark all over, a surface has no highlight and reads no shadow map.
+        const float smoothness = std::clamp(m.smoothness, 0.0f, 1.0f);
+        const bool highlight = !unlit && smoothness > 0.02f && r.Shade != Shading::Dark;
+        const bool sharp = highlight && smoothness >= _settings.SharpHighlights;
+        const int taps = r.Shade == Shading::Partial ? _shadowTaps : 0;
+        const LitVariant* variant = Variant(VariantIndex(unlit, taps, sharp));
+        if (!variant) continue;
+        if (variant != current) {
+            variant->Program.Use();
+            current = variant;
+        }
+        const LitUniforms& u = variant->U;
+        SetMatrix(u.Model, r.Model);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(r.Model)));
-        glUniformMatrix3fv(_u.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(_u.Color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(_u.Emission, m.emission.r, m.emission.g, m.emission.b);
-        glUniform1f(_u.Smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
-        glUniform1i(_u.Unlit, IsUnlit(m) ? 1 : 0);
-        glUniform1i(_u.DoubleSided, r.Mesh->DoubleSided ? 1 : 0);
-        if (r.Mesh->DoubleSided) glDisable(GL_CULL_FACE);
+        glUniformMatrix3fv(u.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(u.Color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(u.Emission, m.emission.r, m.emission.g, m.emission.b);
+        const float shininess = std::exp2(2.0f + 9.0f * smoothness);
+        const glm::vec3 strength =
+            highlight ? _lightColor * ((0.04f + 0.5f * smoothness * smoothness) * (shininess + 8.0f) / 24.0f)
+                      : glm::vec3(0.0f);
+        if (sharp) {
+            glUniform1f(u.Shininess, shininess);
+            glUniform3f(u.SpecularColor, strength.r, strength.g, strength.b);
+            glUniform3f(u.VertexSpecularColor, 0.0f, 0.0f, 0.0f);
+        } else {
+            glUniform1f(u.VertexShininess, shininess);
+            glUniform3f(u.VertexSpecularColor, strength.r, strength.g, strength.b);
+        }
+        glUniform1f(u.ShadowLevel, r.Shade == Shading::Dark ? 0.0f : 1.0f);
+        glUniform1i(u.DoubleSided, mesh.DoubleSided ? 1 : 0);
+        if (mesh.DoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         // Outward-facing triangles are clockwise on screen; a mirroring scale turns them round.
         glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
-        if (bound != r.Mesh) {
-            glBindVertexArray(r.Mesh->Vao);
-            bound = r.Mesh;
+        if (bound != &mesh) {
+            glBindVertexArray(mesh.Vao);
+            bound = &mesh;
         }
-        DrawPart(r.Part);
+        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
+        stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
     }
 }
 
-void SceneRenderer::Draw(const Camera* camera, int width, int height, GLuint target, RenderStats& stats) {
+void SceneRenderer::SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
+                                     const glm::mat4& lightViewProjection, float texelWorld) {
+    ++_frame;
+    FrameValues& f = _frameValues;
+    f.ViewProjection = viewProjection;
+    f.Eye = camera.transform().Position();
+    f.ToLight = light.ToLight;
+    f.LightColor = light.Color;
+    f.Ambient = light.Ambient;
+    f.LightViewProjection = lightViewProjection;
+    f.ShadowNormalOffset = texelWorld * 1.5f;
+    f.ShadowTexel = _shadowMapSize > 0 ? 1.0f / static_cast<float>(_shadowMapSize) : 0.0f;
+    _lightColor = light.Color;
+}
+
+void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target,
+                         RenderStats& stats, WorkCounter& counter) {
     stats.HasCamera = camera != nullptr;
     if (!camera) {
+        counter.BeginPass(RenderPass::Scene);
         DrawBackground(nullptr);
+        counter.EndPass(RenderPass::Scene);
         return;
     }
     const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
     LightSetup light;
     light.Direction = glm::normalize(glm::vec3(-0.3f, -0.8f, 0.5f));
     light.ToLight = -light.Direction;
-    Collect(*camera, viewProjection, light, stats);
+    Collect(*camera, viewProjection, shownHeight, light, stats);
 
     glm::mat4 lightViewProjection(1.0f);
     float texelWorld = 0.0f;
     const bool shadows = FitShadow(*camera, light, lightViewProjection, texelWorld);
-    if (shadows) DrawShadows(lightViewProjection, stats);
+    for (const auto* list : {&_opaque, &_transparent})
+        for (const DrawRecord& r : *list) {
+            stats.DarkReceivers += r.Shade == Shading::Dark ? 1 : 0;
+            stats.PartialReceivers += r.Shade == Shading::Partial ? 1 : 0;
+        }
+    if (shadows) {
+        counter.BeginPass(RenderPass::Shadow);
+        DrawShadows(lightViewProjection, texelWorld, stats);
+        counter.EndPass(RenderPass::Shadow);
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
 
+    counter.BeginPass(RenderPass::Scene);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    _lit.Use();
-    SetMatrix(_u.ViewProjection, viewProjection);
-    const glm::vec3 eye = camera->transform().Position();
-    glUniform3f(_u.CameraPosition, eye.x, eye.y, eye.z);
-    glUniform3f(_u.ToLight, light.ToLight.x, light.ToLight.y, light.ToLight.z);
-    glUniform3f(_u.LightColor, light.Color.r, light.Color.g, light.Color.b);
-    glUniform3f(_u.Ambient, light.Ambient.r, light.Ambient.g, light.Ambient.b);
-    glUniform1i(_u.Shadows, shadows ? 1 : 0);
-    glUniform1i(_u.ShadowMap, 2);
+    _shadowTaps = shadows ? (_settings.SoftShadows ? 2 : 1) : 0;
+    SetFrameUniforms(*camera, viewProjection, light, lightViewProjection, texelWorld);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     glActiveTexture(GL_TEXTURE0);
-    SetMatrix(_u.LightViewProjection, lightViewProjection);
-    glUniform1f(_u.ShadowNormalOffset, texelWorld * 1.5f);
-    glUniform2f(_u.ShadowTexel, 1.0f / ShadowMapSize, 1.0f / ShadowMapSize);
 
-    DrawList(_opaque);
-    DrawBackground(camera);
+    DrawList(_opaque, stats);
+    // Without the gradient, the frame's clear colour is the background.
+    if (_settings.SkyGradient) DrawBackground(camera);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     if (!_transparent.empty()) {
-        _lit.Use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawList(_transparent);
+        DrawList(_transparent, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    counter.EndPass(RenderPass::Scene);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int shownHeight, RenderStats& stats,
+                              WorkCounter& counter) {
+    stats.HasCamera = camera != nullptr;
+    if (!camera) return;
+    if (_flat.Id() == 0) {
+        // Only benchmarks draw the floor: built when first asked for.
+        std::string error;
+        if (!_flat.Build("floor", SceneShaders::FlatVertex, SceneShaders::FlatFragment, error)) {
+            Log::Error("renderer: " + error);
+            return;
+        }
+        _flatModel = _flat.Uniform("uModel");
+        _flatViewProjection = _flat.Uniform("uViewProjection");
+    }
+    const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+    LightSetup light;
+    Collect(*camera, viewProjection, shownHeight, light, stats);
+    glViewport(0, 0, width, height);
+    counter.BeginPass(RenderPass::Scene);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    _flat.Use();
+    SetMatrix(_flatViewProjection, viewProjection);
+    for (const auto* list : {&_opaque, &_transparent})
+        for (const DrawRecord& r : *list) {
+            const GpuMesh& mesh = r.Mesh->At(r.Level);
+            if (mesh.DoubleSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
+            SetMatrix(_flatModel, r.Model);
+            glBindVertexArray(mesh.Vao);
+            DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
+            stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+        }
+    counter.EndPass(RenderPass::Scene);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

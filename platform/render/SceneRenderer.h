@@ -1,15 +1,22 @@
 #pragma once
 // The 3D pass: every active MeshRenderer lit by the scene's directional light,
-// with a shadow map fitted to what the camera sees. Private to the render module.
+// with a shadow map fitted to what the camera sees. Round shapes are drawn at
+// the detail their size on screen needs, and only the objects whose shadow
+// falls on something visible go into the shadow map. Private to the render module.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/render/GlProgram.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/ShadowCulling.h"
+#include "platform/render/WorkCounter.h"
 #include "platform/scene/MeshRenderer.h"
 
 namespace Platform {
@@ -18,14 +25,28 @@ class Camera;
 
 class SceneRenderer {
 public:
-    static constexpr int ShadowMapSize = 1024;
-    static constexpr float ShadowRange = 40.0f;  // world units from the camera that cast and receive shadows
+    static constexpr float ShadowRange = 40.0f;     // world units from the camera that cast and receive shadows
+    static constexpr std::size_t MaxOccluders = 6;  // the biggest boxes whose shadow may hide other casters
+
+    // The background colour as the frame stores it, for clearing: the sky
+    // gradient's middle when it is drawn flat.
+    static glm::vec4 BackgroundDisplayColor(glm::vec4 linear);
+    static constexpr float FlatSkyShade = 0.95f;
 
     bool Initialise(std::string& error);
     void Release();
+    // The shadow map size, soft shadows and the detail of round shapes.
+    void Apply(const RenderSettings& settings);
 
-    // Draws into `target` (already bound and cleared of depth), `width` x `height` pixels.
-    void Draw(const Camera* camera, int width, int height, GLuint target, RenderStats& stats);
+    // Draws into `target` (already bound and cleared), `width` x `height` pixels.
+    // Round shapes get the detail their outline needs on a screen `shownHeight`
+    // pixels high (the frame's, when this pass is filtered up to it).
+    void Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target, RenderStats& stats,
+              WorkCounter& counter);
+    // The floor the renderer is measured against: the same objects at the same
+    // detail, depth tested, in one flat colour; no light, shadow or background.
+    void DrawFloor(const Camera* camera, int width, int height, int shownHeight, RenderStats& stats,
+                   WorkCounter& counter);
 
 private:
     static constexpr std::size_t MaxParts = 5;  // the room's five material slots
@@ -40,15 +61,42 @@ private:
         float Radius = 0.0f;
         bool DoubleSided = false;
     };
+    struct Bounds {
+        glm::vec3 Min{0.0f}, Max{0.0f};
+    };
+    // One primitive at each of its detail levels (boxes, sheets and the room have one).
+    struct MeshLevels {
+        std::array<GpuMesh, DetailLevels> Levels{};
+        int Count = 0;
+        // Each part's local bounding box, as its centre and half size, and whether
+        // the part is flat. The parts are the same at every level.
+        std::array<glm::vec3, MaxParts> PartCentres{}, PartHalfExtents{};
+        std::array<bool, MaxParts> PartFlat{};
+        // A closed solid or a sheet: nothing inside its bounding box is seen. Not
+        // the room, which is seen from inside.
+        bool Closed = true;
+        bool Box = false;  // the cube: its bounding box is the shape itself
+        const GpuMesh& At(int level) const { return Levels[static_cast<std::size_t>(std::min(level, Count - 1))]; }
+    };
+    // How the shadow falls on a receiver this frame.
+    enum class Shading {
+        Lit,      // nothing can shadow it
+        Dark,     // wholly in the shadow of a big box: no light, no highlight
+        Partial,  // reads the shadow map
+    };
     struct DrawRecord {
-        const GpuMesh* Mesh = nullptr;
-        GpuPart Part;  // the triangles this record draws
+        const MeshLevels* Mesh = nullptr;
+        int PartIndex = 0;  // the part of the mesh this record draws (with the material slot of that number)
         const Material* Surface = nullptr;
         glm::mat4 Model{1.0f};
         glm::vec3 Center{0.0f};  // world bounding sphere
         float Radius = 0.0f;
         float Depth = 0.0f;     // along the camera's forward
+        int Level = 0;          // detail level on screen
         bool Mirrored = false;  // negative scale: the winding flips
+        Bounds Light;           // bounding box in light space (shadow fitting)
+        OrientedBox Box;        // world bounding box (shadow fitting)
+        Shading Shade = Shading::Lit;
     };
     struct LightSetup {
         glm::vec3 ToLight{0.3f, 0.8f, -0.5f};
@@ -57,26 +105,65 @@ private:
         glm::vec3 Direction{0.0f, -1.0f, 0.0f};  // the way the light travels
     };
 
-    void Collect(const Camera& camera, const glm::mat4& viewProjection, LightSetup& light, RenderStats& stats);
+    void Collect(const Camera& camera, const glm::mat4& viewProjection, int height, LightSetup& light,
+                 RenderStats& stats);
     bool FitShadow(const Camera& camera, const LightSetup& light, glm::mat4& lightViewProjection, float& texelWorld);
-    void DrawShadows(const glm::mat4& lightViewProjection, RenderStats& stats);
+    void DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats);
     void DrawBackground(const Camera* camera);
-    void DrawList(const std::vector<DrawRecord>& list);
+    void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
+    bool MakeShadowMap(int size);
 
-    std::array<GpuMesh, 7> _meshes{};
-    GlProgram _lit, _depth, _background;
+    // The lit program in its variants (see SceneShaders.h): unlit, then lit with
+    // 0, 1 or 2 shadow taps, each without and with a per-pixel highlight.
     struct LitUniforms {
         GLint Model, NormalMatrix, ViewProjection, CameraPosition, ToLight, LightColor, Ambient, Color, Emission,
-            Smoothness, Unlit, DoubleSided, Shadows, LightViewProjection, ShadowNormalOffset, ShadowMap, ShadowTexel;
-    } _u{};
+            DoubleSided, LightViewProjection, ShadowNormalOffset, ShadowMap, ShadowTexel, SpecularColor, Shininess,
+            VertexSpecularColor, VertexShininess, ShadowLevel;
+    };
+    struct LitVariant {
+        GlProgram Program;
+        LitUniforms U{};
+        std::int64_t Frame = 0;  // the frame whose shared uniforms it holds
+        bool Failed = false;     // did not build: not tried again
+    };
+    // What every draw of a frame shares, set on each variant as it is first used.
+    struct FrameValues {
+        glm::mat4 ViewProjection{1.0f}, LightViewProjection{1.0f};
+        glm::vec3 Eye{0.0f}, ToLight{0.0f, 1.0f, 0.0f}, LightColor{1.0f}, Ambient{0.0f};
+        float ShadowNormalOffset = 0.0f, ShadowTexel = 0.0f;
+    };
+    static constexpr int VariantCount = 7;
+    static int VariantIndex(bool unlit, int shadowTaps, bool pixelHighlight) {
+        return unlit ? 0 : 1 + shadowTaps * 2 + (pixelHighlight ? 1 : 0);
+    }
+    bool BuildVariant(int index, std::string& error);
+    // The variant, built on first use and given this frame's shared uniforms; null when it cannot be built.
+    const LitVariant* Variant(int index);
+    // Starts a frame: what its draws share.
+    void SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
+                          const glm::mat4& lightViewProjection, float texelWorld);
+
+    std::array<MeshLevels, 7> _meshes{};
+    std::array<LitVariant, VariantCount> _variants;
+    GlProgram _depth, _background, _flat;
+    glm::vec3 _lightColor{1.0f};
+    FrameValues _frameValues;
+    std::int64_t _frame = 0;
+    int _shadowTaps = 0;  // of this frame
     GLint _depthModel = -1, _depthLightViewProjection = -1, _backgroundColor = -1;
+    GLint _flatModel = -1, _flatViewProjection = -1;
     GLuint _emptyVao = 0;
     GLuint _shadowFramebuffer = 0, _shadowTexture = 0;
+    int _shadowMapSize = 0;
+    RenderSettings _settings;
 
     std::vector<DrawRecord> _all;          // every active renderer this frame
     std::vector<DrawRecord> _opaque;       // in view, front to back
     std::vector<DrawRecord> _transparent;  // in view, back to front
-    std::vector<DrawRecord> _casters;      // in the shadow box
+    std::vector<DrawRecord> _candidates;   // can shadow something in view
+    std::vector<DrawRecord> _casters;      // drawn into the shadow map
+    std::vector<DrawRecord*> _receivers;
+    std::vector<std::size_t> _occluders;  // into _candidates
     Material _defaultSurface;
 };
 

@@ -184,7 +184,7 @@ void Runtime::RunUpdate() {
     }
 }
 
-void Runtime::Frame(float frameTime) {
+void Runtime::Frame(float frameTime, bool render) {
     _inFrame = true;
     ++_frameCount;
     EventLog::Instance().SetFrame(_frameCount);
@@ -197,7 +197,8 @@ void Runtime::Frame(float frameTime) {
     RunUpdate();
     _routines.Step(Time::DeltaTime(), _frameCount);
     for (auto& m : _modules) m.Module->LateFrame(Time::DeltaTime());
-    for (auto& m : _modules) m.Module->Render();
+    if (render)
+        for (auto& m : _modules) m.Module->Render();
 
     FlushDestroyed();
     _scenes->ApplyPendingLoad();

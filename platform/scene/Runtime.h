@@ -53,8 +53,10 @@ public:
     static Runtime& Current();
     static bool Exists();
 
-    // Runs one frame. `frameTime` is the unscaled frame time in seconds.
-    void Frame(float frameTime);
+    // Runs one frame. `frameTime` is the unscaled frame time in seconds. `render`
+    // false skips the modules' Render step: a front end that runs several game
+    // steps for one picture draws only the last.
+    void Frame(float frameTime, bool render = true);
 
     SceneManager& Scenes() { return *_scenes; }
     RoutineScheduler& Routines() { return _routines; }

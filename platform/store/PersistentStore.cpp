@@ -34,18 +34,22 @@ constexpr std::string_view UpsertSql = "INSERT INTO prefs(key, value) VALUES(?1,
 constexpr std::string_view DeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr int BusyTimeoutMs = 2000;  // another instance of the game writing at the same moment
 constexpr const char* InMemoryOnly = "; progress is kept in memory only for this run";
+constexpr const char* NotSaved = "; the game plays on with the saved values, but changes will not be saved";
+constexpr std::size_t NamedBadKeys = 3;  // keys named in the message about values out of range
 
 // Why a file was not taken.
 enum class Verdict {
     Good,      // our store, values loaded
     Fresh,     // an empty database: nothing to lose, the schema is created in place
     Broken,    // not a readable store: moved aside
+    Salvage,   // readable, but some values are out of range: moved aside, the good values kept
     Unusable,  // cannot be used now (I/O, lock, permissions) but may well be fine: left alone
 };
 
 struct Outcome {
     Verdict verdict = Verdict::Good;
     std::string reason;
+    int code = SQLITE_OK;  // the SQLite result behind an Unusable verdict
 };
 
 bool IsDamage(int rc) {
@@ -54,8 +58,18 @@ bool IsDamage(int rc) {
 }
 
 Outcome Failure(sqlite3* db, int rc) {
-    return {IsDamage(rc) ? Verdict::Broken : Verdict::Unusable, sqlite3_errmsg(db)};
+    return {IsDamage(rc) ? Verdict::Broken : Verdict::Unusable, sqlite3_errmsg(db), rc};
 }
+
+// Failures that reading alone may get round: the file or its folder cannot be written.
+bool IsAboutWriting(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_IOERR;
+}
+
+// A key as it goes into a message: quoted; the log escapes what a terminal must not see.
+std::string QuotedKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 class Statement {
 public:
@@ -104,11 +118,16 @@ Outcome Inspect(sqlite3* db, std::map<std::string, int, std::less<>>& values) {
         Statement check;
         int rc = check.Prepare(db, "PRAGMA quick_check");
         if (rc != SQLITE_OK) return Failure(db, rc);
+        // One row per problem, and a row may hold several lines: the message gets them on one.
+        std::string problems;
         while ((rc = sqlite3_step(check.Get())) == SQLITE_ROW) {
             const std::string_view line = ColumnText(check.Get(), 0);
-            if (line != "ok") return {Verdict::Broken, "integrity check: " + std::string(line)};
+            if (line == "ok") continue;
+            if (!problems.empty()) problems += "; ";
+            for (char c : line) problems.push_back(c == '\n' || c == '\r' ? ' ' : c);
         }
         if (rc != SQLITE_DONE) return Failure(db, rc);
+        if (!problems.empty()) return {Verdict::Broken, "integrity check: " + problems};
     }
 
     int applicationId = 0;
@@ -137,16 +156,28 @@ Outcome Inspect(sqlite3* db, std::map<std::string, int, std::less<>>& values) {
     Statement rows;
     int rc = rows.Prepare(db, "SELECT key, value FROM prefs");
     if (rc != SQLITE_OK) return Failure(db, rc);
+    std::string badKeys;
+    std::size_t bad = 0;
     while ((rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
         const auto* key = static_cast<const char*>(sqlite3_column_blob(rows.Get(), 0));
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.Get(), 0));
+        const std::string_view name(key == nullptr ? "" : key, size);
         const sqlite3_int64 value = sqlite3_column_int64(rows.Get(), 1);
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            return {Verdict::Broken, "value " + std::to_string(value) + " out of range"};
+            // One bad value must not cost the others: they are kept, the key is named.
+            if (bad++ < NamedBadKeys) {
+                if (!badKeys.empty()) badKeys += ", ";
+                badKeys += QuotedKey(name) + " = " + std::to_string(value);
+            }
+            continue;
         }
-        values.insert_or_assign(std::string(key == nullptr ? "" : key, size), static_cast<int>(value));
+        values.insert_or_assign(std::string(name), static_cast<int>(value));
     }
     if (rc != SQLITE_DONE) return Failure(db, rc);
+    if (bad > 0) {
+        if (bad > NamedBadKeys) badKeys += " and " + std::to_string(bad - NamedBadKeys) + " more";
+        return {Verdict::Salvage, "values outside the integer range: " + badKeys};
+    }
     return {};
 }
 
@@ -212,7 +243,8 @@ struct PersistentStore::Database {
 
     // Makes an inspected file ready for writes.
     Outcome PrepareForWrites(bool fresh) {
-        if (sqlite3_db_readonly(handle, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
+        if (sqlite3_db_readonly(handle, "main") == 1)
+            return {Verdict::Unusable, "the file is read-only", SQLITE_READONLY};
         int rc = SQLITE_OK;
         {
             Statement mode;
@@ -264,22 +296,26 @@ PersistentStore::PersistentStore(const std::filesystem::path& folder) {
 PersistentStore::~PersistentStore() = default;
 
 void PersistentStore::Open() {
+    std::map<std::string, int, std::less<>> salvaged;
+    std::string salvageNote;  // the message about a salvaged file, given once its values are safe
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto db = std::make_unique<Database>();
         const int rc = sqlite3_open_v2(_path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Outcome outcome;
+        bool read = false;  // the values could be read, whatever happens next
+        std::map<std::string, int, std::less<>> values;
         if (rc != SQLITE_OK) {
-            outcome = {Verdict::Unusable, db->handle != nullptr ? sqlite3_errmsg(db->handle) : "out of memory"};
+            outcome = {Verdict::Unusable, db->handle != nullptr ? sqlite3_errmsg(db->handle) : "out of memory", rc};
         } else {
             sqlite3_extended_result_codes(db->handle, 1);
             sqlite3_busy_timeout(db->handle, BusyTimeoutMs);
             // Until the file is known good, closing must not checkpoint a -wal
             // into it: a file moved aside keeps exactly the bytes it had.
             sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
-            std::map<std::string, int, std::less<>> values;
             outcome = Inspect(db->handle, values);
             if (outcome.verdict == Verdict::Good || outcome.verdict == Verdict::Fresh) {
                 // Whatever was read stays usable even if writing turns out impossible.
+                read = true;
                 _values = std::move(values);
                 outcome = db->PrepareForWrites(outcome.verdict == Verdict::Fresh);
             }
@@ -290,11 +326,30 @@ void PersistentStore::Open() {
             case Verdict::Fresh:
                 sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
                 _db = std::move(db);
+                if (!salvageNote.empty()) {
+                    WriteAll(salvaged);
+                    Log::Error(salvageNote);
+                }
                 return;
-            case Verdict::Unusable:
-                Log::Error("store: cannot use " + _path.string() + " (" + outcome.reason + ")" + InMemoryOnly);
+            case Verdict::Unusable: {
+                db.reset();
+                if (!salvageNote.empty()) {
+                    // The original is safe aside; this run keeps its good values.
+                    _values = std::move(salvaged);
+                    Log::Error(salvageNote + ", but the new store cannot be used (" + outcome.reason + ")" +
+                               InMemoryOnly);
+                    return;
+                }
+                std::string error = outcome.reason;
+                if (read || (IsAboutWriting(outcome.code) && OpenReadOnly(error))) {
+                    Log::Error("store: cannot write " + _path.string() + " (" + outcome.reason + ")" + NotSaved);
+                    return;
+                }
+                Log::Error("store: cannot use " + _path.string() + " (" + error + ")" + InMemoryOnly);
                 return;
-            case Verdict::Broken: break;
+            }
+            case Verdict::Broken:
+            case Verdict::Salvage: break;
         }
 
         db.reset();  // the file must be closed before it moves
@@ -302,6 +357,7 @@ void PersistentStore::Open() {
             // Damaged again right after being created: not something a retry fixes.
             Log::Error("store: the new store " + _path.string() + " is unreadable (" + outcome.reason + ")" +
                        InMemoryOnly);
+            _values = std::move(salvaged);
             return;
         }
         const std::filesystem::path target = BrokenName(_path);
@@ -309,12 +365,54 @@ void PersistentStore::Open() {
         if (!MoveAside(_path, target, error)) {
             Log::Error("store: " + _path.string() + " is not a readable store (" + outcome.reason +
                        ") and could not be moved aside (" + error + ")" + InMemoryOnly);
+            if (outcome.verdict == Verdict::Salvage) _values = std::move(values);
             return;
         }
         _values.clear();
+        if (outcome.verdict == Verdict::Salvage) {
+            salvaged = std::move(values);
+            salvageNote = "store: " + _path.string() + " holds " + outcome.reason + "; moved it to " + target.string() +
+                          " and kept its " + std::to_string(salvaged.size()) + " other value" +
+                          (salvaged.size() == 1 ? "" : "s");
+            continue;
+        }
         Log::Error("store: " + _path.string() + " is not a readable store (" + outcome.reason + "); moved it to " +
                    target.string() + " and started from defaults");
     }
+}
+
+bool PersistentStore::OpenReadOnly(std::string& error) {
+    // mode=ro reads a -wal and -shm that exist; immutable=1 reads a file whose
+    // folder does not even let SQLite make its -shm. The latter ignores a -wal,
+    // so it is only tried when there is none.
+    const std::string uri = "file:" + _path.string();
+    const bool hasWal = Exists(_path.string() + "-wal");
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        if (hasWal && std::string_view(query) == "?immutable=1") break;
+        Database db;
+        int rc = sqlite3_open_v2((uri + query).c_str(), &db.handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            if (db.handle != nullptr) error = sqlite3_errmsg(db.handle);
+            continue;
+        }
+        sqlite3_extended_result_codes(db.handle, 1);
+        sqlite3_busy_timeout(db.handle, BusyTimeoutMs);
+        std::map<std::string, int, std::less<>> values;
+        const Outcome outcome = Inspect(db.handle, values);
+        // Only a clean read counts: a file that cannot be written is never moved aside.
+        if (outcome.verdict == Verdict::Good || outcome.verdict == Verdict::Salvage) {
+            _values = std::move(values);
+            return true;
+        }
+        if (outcome.verdict == Verdict::Fresh) return true;
+        error = outcome.reason;
+    }
+    return false;
+}
+
+void PersistentStore::WriteAll(const std::map<std::string, int, std::less<>>& values) {
+    Batch together(*this);
+    for (const auto& [key, value] : values) SetInt(key, value);
 }
 
 bool PersistentStore::Persistent() const { return _db != nullptr; }
@@ -345,6 +443,34 @@ int BindKey(sqlite3_stmt* stmt, std::string_view key) {
 
 }  // namespace
 
+PersistentStore::Batch::Batch(PersistentStore& store) : _store(&store) { _store->BeginBatch(); }
+PersistentStore::Batch::~Batch() { _store->EndBatch(); }
+
+void PersistentStore::BeginBatch() {
+    if (_batchDepth++ > 0 || _db == nullptr) return;
+    char* message = nullptr;
+    if (sqlite3_exec(_db->handle, "BEGIN IMMEDIATE", nullptr, nullptr, &message) == SQLITE_OK) {
+        _inTransaction = true;
+    } else {
+        // Each write of the batch then commits on its own, as outside a batch.
+        Log::Error("store: cannot start a transaction on " + _path.string() + " (" +
+                   (message != nullptr ? message : "unknown error") + "); writes commit one by one");
+    }
+    sqlite3_free(message);
+}
+
+void PersistentStore::EndBatch() {
+    if (--_batchDepth > 0 || !_inTransaction) return;
+    _inTransaction = false;
+    char* message = nullptr;
+    if (sqlite3_exec(_db->handle, "COMMIT", nullptr, nullptr, &message) != SQLITE_OK) {
+        Log::Error("store: could not save a group of values to " + _path.string() + " (" +
+                   (message != nullptr ? message : "unknown error") + "); they are kept for this run only");
+        sqlite3_exec(_db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_free(message);
+}
+
 void PersistentStore::SetInt(std::string_view key, int value) {
     if (_db != nullptr) {
         std::string error;
@@ -353,7 +479,7 @@ void PersistentStore::SetInt(std::string_view key, int value) {
         if (rc == SQLITE_OK) rc = Run(_db->handle, _db->upsert, error);
         if (rc != SQLITE_DONE) {
             if (error.empty()) error = sqlite3_errstr(rc);
-            Log::Error("store: could not save \"" + std::string(key) + "\" = " + std::to_string(value) + " to " +
+            Log::Error("store: could not save " + QuotedKey(key) + " = " + std::to_string(value) + " to " +
                        _path.string() + " (" + error + "); it is kept for this run only");
         }
     }
@@ -363,6 +489,7 @@ void PersistentStore::SetInt(std::string_view key, int value) {
     } else {
         _values.emplace(key, value);
     }
+    if (_afterWrite) _afterWrite(key);
 }
 
 void PersistentStore::DeleteKey(std::string_view key) {
@@ -372,8 +499,7 @@ void PersistentStore::DeleteKey(std::string_view key) {
         if (rc == SQLITE_OK) rc = Run(_db->handle, _db->remove, error);
         if (rc != SQLITE_DONE) {
             if (error.empty()) error = sqlite3_errstr(rc);
-            Log::Error("store: could not delete \"" + std::string(key) + "\" from " + _path.string() + " (" + error +
-                       ")");
+            Log::Error("store: could not delete " + QuotedKey(key) + " from " + _path.string() + " (" + error + ")");
         }
     }
     if (auto it = _values.find(key); it != _values.end()) _values.erase(it);

@@ -24,6 +24,8 @@ Curve::Shape ParseShape(const RecipeNode& node) {
 
 std::vector<glm::vec2> ParsePoints(const RecipeNode& list, const CurveRules& rules) {
     if (list.Size() == 0) list.Fail("expected at least one [seconds, value] point");
+    constexpr std::size_t MaxPoints = 4096;
+    if (list.Size() > MaxPoints) list.Fail("expected at most " + std::to_string(MaxPoints) + " points");
     std::vector<glm::vec2> points;
     float last = -1.0f;
     for (const RecipeNode& p : list.Elements()) {
@@ -100,10 +102,11 @@ Curve Curve::Parse(const RecipeNode& node, const CurveRules& rules) {
 float Curve::At(float seconds) const {
     if (_points.size() == 1 || seconds <= _points.front().x) return _points.front().y;
     if (seconds >= _points.back().x) return _points.back().y;
-    std::size_t i = 1;
-    while (_points[i].x < seconds) ++i;
-    const glm::vec2 a = _points[i - 1];
-    const glm::vec2 b = _points[i];
+    // The first point at or after `seconds`: a search, since this runs for every sample.
+    const auto it = std::lower_bound(_points.begin() + 1, _points.end(), seconds,
+                                     [](const glm::vec2& point, float t) { return point.x < t; });
+    const glm::vec2 a = *(it - 1);
+    const glm::vec2 b = *it;
     const float span = b.x - a.x;
     float u = span > 0.0f ? (seconds - a.x) / span : 1.0f;
     switch (_shape) {

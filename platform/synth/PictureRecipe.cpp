@@ -17,14 +17,43 @@ namespace {
 
 constexpr int MaxSide = 2048;  // a float RGBA canvas of 2048 x 2048 is already 64 MB
 constexpr float DegToRad = 3.14159265358979f / 180.0f;
+// What one recipe may ask for. A mirrored group doubles what it holds, so a
+// file of a few hundred bytes could otherwise ask for billions of shapes.
+constexpr int MaxGroupDepth = 16;
+constexpr std::size_t MaxShapes = 4096;     // once groups and mirrors are expanded
+constexpr std::size_t MaxPoints = 65536;    // polygon, path and line points, all shapes together
+constexpr std::size_t MaxTextLength = 256;  // bytes of one text shape
 
 using Palette = std::map<std::string, Paint, std::less<>>;
+
+// What the shapes read so far have used of the limits above.
+struct Budget {
+    int Depth = 0;           // groups open around the shape being read
+    std::size_t Points = 0;  // points of every shape read, copies included
+};
 
 struct Context {
     const Palette* Colors = nullptr;
     int Width = 0;
     int Height = 0;
+    Budget* Used = nullptr;
 };
+
+std::size_t PointCount(const PictureShape& shape) {
+    std::size_t n = 0;
+    for (const auto& contour : shape.Contours) n += contour.size();
+    return n;
+}
+
+// Before `count` more shapes of `points` points in all join `out`.
+void Reserve(const RecipeNode& node, const Context& ctx, const std::vector<PictureShape>& out, std::size_t count,
+             std::size_t points) {
+    if (out.size() + count > MaxShapes)
+        node.Fail("more than " + std::to_string(MaxShapes) + " shapes once groups and mirrors are expanded");
+    if (ctx.Used->Points + points > MaxPoints)
+        node.Fail("more than " + std::to_string(MaxPoints) + " points in all the shapes (mirrored copies included)");
+    ctx.Used->Points += points;
+}
 
 glm::vec4 ParseSolid(const RecipeNode& node, const Palette* palette) {
     if (node.IsArray()) {
@@ -77,6 +106,8 @@ Paint ParsePaint(const RecipeNode& node, const Palette* palette) {
     }
     const RecipeNode stops = node["stops"];
     if (stops.Size() < 2) stops.Fail("expected at least two [position, colour] stops");
+    constexpr std::size_t MaxStops = 64;  // every pixel of the shape looks through them
+    if (stops.Size() > MaxStops) stops.Fail("expected at most " + std::to_string(MaxStops) + " stops");
     float last = 0.0f;
     for (const RecipeNode& s : stops.Elements()) {
         if (!s.IsArray() || s.Size() != 2) s.Fail("expected a [position, colour] stop");
@@ -93,7 +124,8 @@ Paint ParsePaint(const RecipeNode& node, const Palette* palette) {
 
 class PathReader {
 public:
-    PathReader(const RecipeNode& node) : _node(node), _text(node.String()) {}
+    // `room`: points the path may add before it breaks the recipe's limit.
+    PathReader(const RecipeNode& node, std::size_t room) : _node(node), _text(node.String()), _room(room) {}
 
     void Read(std::vector<std::vector<glm::vec2>>& contours, std::vector<bool>& closed) {
         char command = 0;
@@ -116,7 +148,8 @@ public:
                 case 'M':
                     current = base + Point();
                     start = current;
-                    contours.push_back({current});
+                    contours.emplace_back();
+                    Add(contours, current);
                     closed.push_back(false);
                     break;
                 case 'L': LineTo(contours, base + Point(), current); break;
@@ -130,7 +163,7 @@ public:
                     for (int i = 1; i <= n; ++i) {
                         const float u = static_cast<float>(i) / static_cast<float>(n);
                         const float v = 1.0f - u;
-                        contours.back().push_back(v * v * current + 2.0f * v * u * c + u * u * end);
+                        Add(contours, v * v * current + 2.0f * v * u * c + u * u * end);
                     }
                     current = end;
                     break;
@@ -144,8 +177,8 @@ public:
                     for (int i = 1; i <= n; ++i) {
                         const float u = static_cast<float>(i) / static_cast<float>(n);
                         const float v = 1.0f - u;
-                        contours.back().push_back(v * v * v * current + 3.0f * v * v * u * c1 + 3.0f * v * u * u * c2 +
-                                                  u * u * u * end);
+                        Add(contours,
+                            v * v * v * current + 3.0f * v * v * u * c1 + 3.0f * v * u * u * c2 + u * u * u * end);
                     }
                     current = end;
                     break;
@@ -167,10 +200,15 @@ private:
     void Need(const std::vector<std::vector<glm::vec2>>& contours) const {
         if (contours.empty()) Fail("a path starts with M");
     }
-    void LineTo(std::vector<std::vector<glm::vec2>>& contours, glm::vec2 p, glm::vec2& current) const {
+    void LineTo(std::vector<std::vector<glm::vec2>>& contours, glm::vec2 p, glm::vec2& current) {
         Need(contours);
-        contours.back().push_back(p);
+        Add(contours, p);
         current = p;
+    }
+    void Add(std::vector<std::vector<glm::vec2>>& contours, glm::vec2 p) {
+        if (_added++ >= _room)
+            Fail("more than " + std::to_string(MaxPoints) + " points in all the shapes (mirrored copies included)");
+        contours.back().push_back(p);
     }
     bool SkipSpace() {
         while (_at < _text.size() && (std::isspace(static_cast<unsigned char>(_text[_at])) || _text[_at] == ',')) ++_at;
@@ -194,6 +232,8 @@ private:
     const RecipeNode& _node;
     std::string _text;
     std::size_t _at = 0;
+    std::size_t _room = 0;
+    std::size_t _added = 0;
 };
 
 // --- shapes ------------------------------------------------------------------------------------
@@ -244,7 +284,7 @@ std::vector<glm::vec2> ParsePoints(const RecipeNode& node, std::size_t minimum) 
     return points;
 }
 
-void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
+void ParseGeometry(const RecipeNode& node, const Context& ctx, PictureShape& shape) {
     using Kind = PictureShape::Kind;
     switch (shape.Type) {
         case Kind::Rect: {
@@ -303,7 +343,7 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
             shape.Round = static_cast<float>(node.NumberOr("round", 0.0, 0.0, 1e4));
             break;
         case Kind::Path: {
-            PathReader(node["d"]).Read(shape.Contours, shape.Closed);
+            PathReader(node["d"], MaxPoints - std::min(MaxPoints, ctx.Used->Points)).Read(shape.Contours, shape.Closed);
             if (auto w = node.Find("width")) shape.Width = static_cast<float>(w->Number(0.01, 1e4));
             shape.Round = static_cast<float>(node.NumberOr("round", 0.0, 0.0, 1e4));
             if (shape.Width == 0.0f)
@@ -321,6 +361,8 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
         case Kind::Text:
             shape.Text = node["text"].String();
             if (shape.Text.empty()) node["text"].Fail("expected some text");
+            if (shape.Text.size() > MaxTextLength)
+                node["text"].Fail("expected at most " + std::to_string(MaxTextLength) + " bytes of text");
             shape.Center = node["center"].Vec2();
             shape.TextSize = static_cast<float>(node["size"].Number(4.0, 1024.0));
             shape.LetterSpacing = static_cast<float>(node.NumberOr("spacing", 0.0, -100.0, 1000.0));
@@ -358,13 +400,20 @@ void ParseShape(const RecipeNode& node, const Context& ctx, const Placement& out
     if (type == 9) {
         node.AllowOnly(
             {"type", "shapes", "offset", "rotate", "scale", "origin", "mirror", "flipX", "opacity", "about"});
+        if (ctx.Used->Depth >= MaxGroupDepth)
+            node.Fail("groups nested deeper than " + std::to_string(MaxGroupDepth) + " levels");
         const glm::vec2 centre{0.5f * static_cast<float>(ctx.Width), 0.5f * static_cast<float>(ctx.Height)};
         const Placement place = ParsePlacement(node, centre).Then(outer);
         const float groupOpacity = opacity * static_cast<float>(node.NumberOr("opacity", 1.0, 0.0, 1.0));
         const std::size_t first = out.size();
+        ++ctx.Used->Depth;
         ParseShapeList(node["shapes"], ctx, place, groupOpacity, out);
+        --ctx.Used->Depth;
         if (auto mirror = ParseMirror(node, ctx)) {
             const std::size_t last = out.size();
+            std::size_t points = 0;
+            for (std::size_t i = first; i < last; ++i) points += PointCount(out[i]);
+            Reserve(node, ctx, out, last - first, points);
             for (std::size_t i = first; i < last; ++i) {
                 PictureShape copy = out[i];
                 copy.Place = copy.Place.Then(*mirror);
@@ -378,7 +427,7 @@ void ParseShape(const RecipeNode& node, const Context& ctx, const Placement& out
     shape.Type = static_cast<PictureShape::Kind>(type);
     shape.Path = node.path();
     AllowShapeFields(node, shape.Type);
-    ParseGeometry(node, shape);
+    ParseGeometry(node, ctx, shape);
 
     const Palette* palette = ctx.Colors;
     if (auto f = node.Find("fill")) shape.Fill = ParsePaint(*f, palette);
@@ -409,6 +458,7 @@ void ParseShape(const RecipeNode& node, const Context& ctx, const Placement& out
     if (!shape.Contours.empty()) origin = BoundsCentre(shape.Contours);
     shape.Place = ParsePlacement(node, origin).Then(outer);
     auto mirror = ParseMirror(node, ctx);
+    Reserve(node, ctx, out, mirror ? 2 : 1, PointCount(shape) * (mirror ? 2 : 1));
     out.push_back(shape);
     if (mirror) {
         shape.Place = shape.Place.Then(*mirror);
@@ -471,7 +521,8 @@ PictureRecipe PictureRecipe::Parse(const nlohmann::json& json, const std::string
         for (auto it = p->value().begin(); it != p->value().end(); ++it)
             palette[it.key()] = ParsePaint((*p)[it.key()], &palette);
     }
-    Context ctx{&palette, r.Width, r.Height};
+    Budget used;
+    Context ctx{&palette, r.Width, r.Height, &used};
     if (auto b = root.Find("background")) r.Background = ParsePaint(*b, &palette);
     ParseShapeList(root["shapes"], ctx, Placement{}, 1.0f, r.Shapes);
     if (r.Shapes.empty() && !r.Background) root["shapes"].Fail("expected at least one shape");

@@ -19,6 +19,9 @@ namespace {
 
 using Kind = PictureShape::Kind;
 constexpr float Pi = 3.14159265358979f;
+// What drawing one picture may take: about a second at most.
+constexpr double MaxDrawSteps = 1 << 28;
+constexpr double MaxTextFieldPixels = 1 << 24;  // 64 MB of distances
 
 float RoundedBox(glm::vec2 p, glm::vec2 half, glm::vec4 corners) {
     // Corners are top-left, top-right, bottom-right, bottom-left; y grows downwards.
@@ -200,23 +203,45 @@ private:
     std::vector<glm::vec4> _pixels;  // premultiplied
 };
 
-void DrawShape(Raster& raster, const PictureShape& s, const std::string& file) {
+// A shape made ready to draw: its text field and the pixels its box covers.
+struct Prepared {
     std::optional<TextField> text;
-    float outlineReach = 0.0f;
-    if (s.Outline)
-        outlineReach = s.OutlineAlign == PictureShape::Align::Outside  ? s.OutlineWidth
-                       : s.OutlineAlign == PictureShape::Align::Center ? 0.5f * s.OutlineWidth
-                                                                       : 0.0f;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clipped to the picture, x1 and y1 past the end
+    double steps = 0.0;                  // pixel tests drawing it may take, at most
+};
+
+float OutlineReach(const PictureShape& s) {
+    if (!s.Outline) return 0.0f;
+    return s.OutlineAlign == PictureShape::Align::Outside  ? s.OutlineWidth
+           : s.OutlineAlign == PictureShape::Align::Center ? 0.5f * s.OutlineWidth
+                                                           : 0.0f;
+}
+
+Prepared Prepare(const Raster& raster, const PictureShape& s, const std::string& file) {
+    Prepared prepared;
+    const float outlineReach = OutlineReach(s);
     const float scale = s.Place.Scale;
     if (s.Type == Kind::Text) {
         const float reach = (outlineReach + (s.HasShadow ? s.ShadowBlur : 0.0f) + 3.0f) / scale;
+        // The field is made before anything is drawn: its size is checked first, since a
+        // long text with a wide outline on a small scale would need gigabytes.
+        const double pad = std::max(2.0, std::ceil(static_cast<double>(reach)));
+        const double letters = static_cast<double>(s.Text.size());
+        const double pixels =
+            (letters * (s.TextSize + std::abs(s.LetterSpacing)) + 2.0 * pad) * (1.5 * s.TextSize + 2.0 * pad);
+        if (pixels > MaxTextFieldPixels)
+            throw SynthError(file, s.Path,
+                             "the text needs a distance field of about " +
+                                 std::to_string(static_cast<long long>(pixels)) + " pixels, more than " +
+                                 std::to_string(static_cast<long long>(MaxTextFieldPixels)) +
+                                 " (fewer letters, a smaller size or a thinner outline)");
         try {
-            text = TextField::Build(s.Text, s.Font, s.TextSize, s.LetterSpacing, reach);
+            prepared.text = TextField::Build(s.Text, s.Font, s.TextSize, s.LetterSpacing, reach);
         } catch (const std::exception& e) {
             throw SynthError(file, s.Path + "/font", e.what());
         }
     }
-    const TextField* field = text ? &*text : nullptr;
+    const TextField* field = prepared.text ? &*prepared.text : nullptr;
 
     glm::vec2 lo, hi;
     LocalBounds(s, field, lo, hi);
@@ -234,10 +259,28 @@ void DrawShape(Raster& raster, const PictureShape& s, const std::string& file) {
         boxLo = glm::min(boxLo, boxLo + s.ShadowOffset - blur);
         boxHi = glm::max(boxHi, boxHi + s.ShadowOffset + blur);
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(boxLo.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(boxLo.y)));
-    const int x1 = std::min(raster.width(), static_cast<int>(std::ceil(boxHi.x)) + 1);
-    const int y1 = std::min(raster.height(), static_cast<int>(std::ceil(boxHi.y)) + 1);
+    // Clamped as floats first: a box far off the picture must not overflow an int.
+    const auto clampTo = [](float v, int limit) {
+        if (!(v > 0.0f)) return 0;  // NaN too
+        return v >= static_cast<float>(limit) ? limit : static_cast<int>(v);
+    };
+    prepared.x0 = clampTo(std::floor(boxLo.x), raster.width());
+    prepared.y0 = clampTo(std::floor(boxLo.y), raster.height());
+    prepared.x1 = clampTo(std::ceil(boxHi.x) + 1.0f, raster.width());
+    prepared.y1 = clampTo(std::ceil(boxHi.y) + 1.0f, raster.height());
+    double perPixel = 1.0;  // distance tests of one pixel
+    if (s.Type == Kind::Polygon || s.Type == Kind::Path || s.Type == Kind::Line)
+        for (const auto& contour : s.Contours) perPixel += static_cast<double>(contour.size());
+    if (s.HasShadow) perPixel *= 2.0;
+    prepared.steps =
+        std::max(0, prepared.x1 - prepared.x0) * static_cast<double>(std::max(0, prepared.y1 - prepared.y0)) * perPixel;
+    return prepared;
+}
+
+void DrawShape(Raster& raster, const PictureShape& s, const Prepared& prepared) {
+    const TextField* field = prepared.text ? &*prepared.text : nullptr;
+    const float scale = s.Place.Scale;
+    const int x0 = prepared.x0, y0 = prepared.y0, x1 = prepared.x1, y1 = prepared.y1;
     const glm::mat2 toLocal = glm::inverse(s.Place.Linear);
 
     const float soft = 0.5f * s.ShadowBlur + 0.5f;
@@ -311,7 +354,18 @@ std::vector<std::uint8_t> PictureSynth::Render(const PictureRecipe& recipe) {
                 raster.Blend(x, y, recipe.Background->At({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}),
                              1.0f, PictureShape::Blend::Over);
     }
-    for (const PictureShape& s : recipe.Shapes) DrawShape(raster, s, recipe.File);
+    double steps = 0.0;
+    for (const PictureShape& s : recipe.Shapes) {
+        const Prepared prepared = Prepare(raster, s, recipe.File);
+        steps += prepared.steps;
+        if (steps > MaxDrawSteps)
+            throw SynthError(recipe.File, s.Path,
+                             "drawing the picture takes more than " +
+                                 std::to_string(static_cast<long long>(MaxDrawSteps)) +
+                                 " pixel tests by this shape (its box in pixels times its points); use fewer, "
+                                 "smaller or simpler shapes");
+        DrawShape(raster, s, prepared);
+    }
     return raster.Bytes();
 }
 

@@ -11,6 +11,12 @@ namespace Platform {
 namespace {
 
 constexpr double MaxSeconds = 60.0;
+// What one recipe may ask of the synthesiser: every layer sounds for its seconds
+// once per repeat, with each voice and each effect of its chain working on every
+// sample. About a second of rendering at most; the shipped sounds need under 40.
+constexpr double MaxVoiceSeconds = 2000.0;
+constexpr std::size_t MaxLayers = 64;
+constexpr std::size_t MaxChain = 16;  // effects of one chain
 constexpr double Nyquist = SoundRecipe::SampleRate / 2.0;
 constexpr float TiltReference = 500.0f;  // Hz at which a formant band keeps its table gain
 
@@ -126,6 +132,7 @@ SoundEffect ParseEffect(const RecipeNode& node, float span) {
 std::vector<SoundEffect> ParseChain(const std::optional<RecipeNode>& node, float span) {
     std::vector<SoundEffect> chain;
     if (!node) return chain;
+    if (node->Size() > MaxChain) node->Fail("expected at most " + std::to_string(MaxChain) + " effects");
     for (const RecipeNode& e : node->Elements()) chain.push_back(ParseEffect(e, span));
     return chain;
 }
@@ -286,8 +293,29 @@ SoundRecipe SoundRecipe::Parse(const nlohmann::json& json, const std::string& na
     if (auto about = root.Find("about")) (void)about->String();
     const RecipeNode layers = root["layers"];
     if (layers.Size() == 0) layers.Fail("expected at least one layer");
-    for (std::size_t i = 0; i < layers.Size(); ++i) r.Layers.push_back(ParseLayer(layers.At(i), r, i));
+    if (layers.Size() > MaxLayers) layers.Fail("expected at most " + std::to_string(MaxLayers) + " layers");
+    double work = 0.0;
+    auto charge = [&work](const RecipeNode& at, double voiceSeconds) {
+        work += voiceSeconds;
+        if (work > MaxVoiceSeconds)
+            at.Fail("the sound needs more than " + std::to_string(static_cast<int>(MaxVoiceSeconds)) +
+                    " voice-seconds of synthesis (seconds x repeats x voices and effects, over all layers)");
+    };
+    for (std::size_t i = 0; i < layers.Size(); ++i) {
+        r.Layers.push_back(ParseLayer(layers.At(i), r, i));
+        const SoundLayer& layer = r.Layers.back();
+        float tail = 0.0f;
+        double units = layer.Voices;
+        for (const SoundEffect& e : layer.Chain) {
+            tail += e.Tail();
+            units += e.Kind == SoundEffect::Type::Formant ? 3.0 : 1.0;
+        }
+        const double span = std::min<double>(r.Length, (layer.Length > 0.0f ? layer.Length : r.Length) + tail);
+        charge(layers.At(i), span * layer.Repeat.Count * units);
+    }
     r.Master = ParseChain(root.Find("master"), r.Length);
+    if (auto master = root.Find("master"))
+        charge(*master, static_cast<double>(r.Length) * static_cast<double>(r.Master.size()));
     return r;
 }
 

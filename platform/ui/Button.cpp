@@ -19,6 +19,12 @@ glm::vec4 Button::Tint(bool pressed) const {
     return pressed ? colors.Pressed : colors.Normal;
 }
 
+bool Button::TakesKeys() const {
+    if (!IsClickable()) return false;
+    const Image* picture = image();
+    return picture == nullptr || (picture->enabled && picture->gameObject().ActiveInHierarchy());
+}
+
 bool Button::Click() {
     if (!IsClickable()) return false;
     onClick.Invoke(Id());

@@ -3,6 +3,7 @@
 // button it went down on, while the button is clickable (see IsClickable). The
 // picture the game swaps (mute/unmute, pause/play) is the target image's sprite.
 
+#include <cstdint>
 #include <string>
 
 #include <glm/vec4.hpp>
@@ -27,7 +28,8 @@ public:
     bool enabled = true;
     Ref<Image> targetGraphic;  // none: the Image on this button's object
     ButtonColors colors;
-    UiEvent onClick;  // runtime listeners only; a copied button starts without any
+    std::uint32_t shortcutKeys = 0;  // Platform::KeyBit mask: these keys press the button while it is clickable
+    UiEvent onClick;                 // runtime listeners only; a copied button starts without any
 
     std::string TypeName() const override { return "Button"; }
 
@@ -35,6 +37,8 @@ public:
     Image* image() const;
     // Active in the hierarchy, enabled and interactable.
     bool IsClickable() const;
+    // Clickable and its picture showing: what a key may press (a hidden button takes no key).
+    bool TakesKeys() const;
     // The tint of the current state: disabled when not interactable, else pressed or normal.
     glm::vec4 Tint(bool pressed) const;
     // Runs the listeners if the button is clickable, as a press would; returns whether they ran.

@@ -96,6 +96,19 @@ void DrawNode(const Transform& node, const NodeParts& parts, const RectFrame& fr
     }
 }
 
+// The first button in the subtree, in draw order from the top, that takes one of
+// `keys` and is showing: its listeners are what the key stands for.
+Button* FindKeyButton(const Transform& node, std::uint32_t keys) {
+    for (int i = node.ChildCount() - 1; i >= 0; --i) {
+        const Transform& child = node.GetChild(i);
+        if (Skipped(child.gameObject())) continue;
+        if (Button* found = FindKeyButton(child, keys)) return found;
+    }
+    Button* button = Inspect(node.gameObject()).Clickable;
+    if (button && (button->shortcutKeys & keys) != 0 && button->TakesKeys()) return button;
+    return nullptr;
+}
+
 }  // namespace
 
 UiModule::UiModule() {
@@ -162,8 +175,28 @@ void UiModule::CollectDrawItems(std::vector<UiDrawItem>& out) const {
     }
 }
 
+void UiModule::PressKeyButtons(std::uint32_t keys) {
+    // One press per key, on the topmost canvas that has a button for it. The
+    // listeners run after the search: they may hide or show widgets.
+    for (Key key : AllKeys) {
+        if ((keys & KeyBit(key)) == 0) continue;
+        Button* target = nullptr;
+        const std::vector<Canvas*>& canvases = Canvases();
+        for (auto it = canvases.rbegin(); it != canvases.rend() && !target; ++it)
+            target = FindKeyButton((*it)->transform(), KeyBit(key));
+        if (!target) continue;
+        keys &= ~target->shortcutKeys;  // Esc and P on one button: one press, not two
+        // Only what a tap on the button's centre would press: not a button under a panel.
+        const RectTransform* rect = target->gameObject().GetComponent<RectTransform>();
+        if (!rect || Raycast(rect->GetScreenRect().Center()).TargetButton != target) continue;
+        EventLog::Instance().Record("key", target->gameObject().name());
+        target->onClick.Invoke(target->Id());
+    }
+}
+
 void UiModule::Hud() {
     const Input& input = Runtime::Current().input();
+    if (input.KeysDown() != 0) PressKeyButtons(input.KeysDown());
     const Hit hit = Raycast(input.PointerPosition());
     _pointerOverWidget = hit.Target != nullptr;
     _hover = Ref<Button>(hit.TargetButton);

@@ -10,6 +10,10 @@
 // parent. The topmost enabled raycast-target graphic under the pointer takes it;
 // the click goes to the first enabled Button on that graphic's object or above it,
 // so a button's label or icon never swallows its click.
+//
+// Keys: a key that went down presses the topmost button bound to it that is
+// clickable and showing its picture (Button::TakesKeys), if a tap on its centre
+// would press it; a hidden or covered button never.
 
 #include <vector>
 
@@ -34,6 +38,8 @@ public:
     // Picks up the canvases already playing.
     UiModule();
 
+    // Also: a key that went down this frame presses the topmost clickable, showing
+    // button bound to it (Button::shortcutKeys), through the same listeners.
     void Hud() override;
 
     // The pointer is over a raycast-target widget (as of this frame's HUD step).
@@ -54,6 +60,8 @@ public:
     void UnregisterCanvas(Canvas& canvas);
 
 private:
+    void PressKeyButtons(std::uint32_t keys);
+
     std::vector<Canvas*> _canvases;        // in the order they started playing
     mutable std::vector<Canvas*> _sorted;  // scratch for Canvases()
     Ref<Button> _pressed;

@@ -30,10 +30,14 @@ void PointerQueue::Release(glm::vec2 position) {
 void PointerQueue::Move(glm::vec2 position) { _current.Position = position; }
 
 PointerSample PointerQueue::Next() {
-    if (_count == 0) return _current;
-    const PointerSample sample = _ring[static_cast<std::size_t>(_head)];
-    _head = (_head + 1) % Capacity;
-    --_count;
+    PointerSample sample = _current;
+    if (_count > 0) {
+        sample = _ring[static_cast<std::size_t>(_head)];
+        _head = (_head + 1) % Capacity;
+        --_count;
+    }
+    sample.Keys = _keys;
+    _keys = 0;
     return sample;
 }
 

@@ -6,6 +6,7 @@
 // none waits.
 
 #include <array>
+#include <cstdint>
 
 #include <glm/vec2.hpp>
 
@@ -22,6 +23,8 @@ public:
     void Press(glm::vec2 position);
     void Release(glm::vec2 position);
     void Move(glm::vec2 position);
+    // A key went down (KeyBit mask): it comes with the next sample.
+    void PressKey(std::uint32_t keys) { _keys |= keys; }
 
     // The sample for the frame about to run.
     PointerSample Next();
@@ -37,6 +40,7 @@ private:
     int _head = 0;
     int _count = 0;
     PointerSample _current;
+    std::uint32_t _keys = 0;
 };
 
 }  // namespace Platform

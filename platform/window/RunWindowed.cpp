@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "platform/log/Log.h"
+#include "platform/render/QualityGovernor.h"
 #include "platform/render/Renderer.h"
+#include "platform/window/FixedStep.h"
 #include "platform/window/FrameClock.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSession.h"
@@ -35,11 +37,19 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     Renderer* renderer = &session.renderer();
     out.Device = renderer->DeviceName();
 
+    renderer->SetQuality(options.Quality);
+    Log::Info(std::string("quality ") + std::string(QualityName(options.Quality)) +
+              (options.AutoQuality ? " to start with; auto steps it to fit the frame budget" : ""));
+    QualityGovernor governor(options.Quality, options.QualityTuning);
     FrameClock clock;
+    FixedStep fixed(options.StepSeconds);
     double busySince = 0.0;
     double renderMilliseconds = 0.0;
     std::int64_t frames = 0;
-    while (!options.Frames || frames < *options.Frames) {
+    std::int64_t turns = 0;
+    const auto limitReached = [&] { return options.Frames && frames >= *options.Frames; };
+    while (!limitReached()) {
+        const double turnStart = Window::Seconds();
         window.PollEvents();
         if (window.CloseRequested()) break;
         if (window.IsMinimised()) {
@@ -50,26 +60,62 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
         }
         const glm::ivec2 drawable = window.DrawableSize();
         runtime.input().SetScreenSize(drawable.x, drawable.y);
-        runtime.input().SetSample(window.Pointer().Next());
-        runtime.Frame(clock.Tick(Window::Seconds()));
+        // The game moves in whole fixed steps; the display shows every turn.
+        const float frameTime = clock.Tick(Window::Seconds());
+        const int steps = fixed.Advance(frameTime);
+        if (steps == 0) renderer->Render();  // the same state again: the window wants a frame
+        for (int i = 0; i < steps && !limitReached(); ++i) {
+            const PointerSample sample = window.Pointer().Next();
+            if (options.StepObserver) options.StepObserver(sample);
+            runtime.input().SetSample(sample);
+            // One picture a turn: a slow renderer must not cost once per step.
+            const bool last = i == steps - 1 || (options.Frames && frames + 1 >= *options.Frames);
+            runtime.Frame(fixed.Step(), last);
+            ++frames;
+        }
+        if (options.AutoQuality) {
+            // The frame's work up to the drawn picture, without the wait for the
+            // display that showing it may add.
+            renderer->Finish();
+            const float busy = static_cast<float>((Window::Seconds() - turnStart) * 1000.0);
+            const RenderQuality before = governor.Level();
+            if (governor.Observe(busy, frameTime) != before) {
+                renderer->SetQuality(governor.Level());
+                ++out.QualityChanges;
+                char line[160];
+                std::snprintf(
+                    line, sizeof line, "quality: auto goes from %s to %s (frames took %.1f ms, the target is %.1f ms)",
+                    std::string(QualityName(before)).c_str(), std::string(QualityName(governor.Level())).c_str(),
+                    static_cast<double>(governor.LastMedian().value_or(busy)),
+                    static_cast<double>(governor.tuning().TargetMilliseconds));
+                Log::Info(line);
+                if (options.QualitySettled) options.QualitySettled(governor.Level());
+            }
+        }
         window.SwapBuffers();
-        ++frames;
+        ++turns;
         renderMilliseconds += renderer->Stats().CpuMilliseconds;
-        if (frames == 1) {
+        if (turns == 1) {
             out.SecondsToFirstFrame = Window::Seconds() - start;
             busySince = Window::Seconds();
             renderMilliseconds = 0.0;
         }
     }
     out.Frames = frames;
-    if (frames > 1) {
-        out.AverageFrameMilliseconds = (Window::Seconds() - busySince) * 1000.0 / static_cast<double>(frames - 1);
-        out.AverageRenderMilliseconds = renderMilliseconds / static_cast<double>(frames - 1);
+    out.Turns = turns;
+    if (turns > 1) {
+        out.AverageFrameMilliseconds = (Window::Seconds() - busySince) * 1000.0 / static_cast<double>(turns - 1);
+        out.AverageRenderMilliseconds = renderMilliseconds / static_cast<double>(turns - 1);
     }
+    const glm::ivec2 units = window.WindowSize();
+    out.WindowWidth = units.x;
+    out.WindowHeight = units.y;
+    out.Fullscreen = window.IsFullscreen();
     const glm::ivec2 drawable = window.DrawableSize();
     out.DrawableWidth = drawable.x;
     out.DrawableHeight = drawable.y;
     out.MsaaSamples = renderer->MsaaSamples();
+    out.Quality = renderer->Quality();
 
     int result = ExitDone;
     if (!options.Screenshot.empty()) {

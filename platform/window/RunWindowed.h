@@ -1,9 +1,12 @@
 #pragma once
 // The windowed front end's main loop. Opens the window, adds (or reuses) the
-// runtime's Renderer, and runs one runtime frame per turn: events, the screen
-// size (the drawable size, so the HUD lays out on every resize), the pointer
-// sample, the frame with its measured time (capped at 0.1 s), present. While
-// the window is minimised no frames run. Closing the window ends the loop.
+// runtime's Renderer, and shows one picture per turn: events, the screen size
+// (the drawable size, so the HUD lays out on every resize), then the game in
+// whole fixed steps of options.StepSeconds (each with its own pointer sample)
+// for the measured time (capped at 0.1 s, the remainder carried), present. A
+// turn too short for a step renders the same state again. options.Frames counts
+// game steps. While the window is minimised nothing runs. Closing the window
+// ends the loop.
 //
 // Returns 0 when the loop ended (closed, or options.Frames reached), 2 when no
 // window could be opened (one message on standard error naming --headless) or

@@ -68,9 +68,10 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The renderer draws off-screen with its own depth and multisampling, then
-    // copies the result here: the window needs neither.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer draws its 3D pass straight into the window where it can (a
+    // depth buffer here saves copying every frame over); multisampling, where
+    // used, it does off-screen.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
@@ -193,7 +194,14 @@ void Window::Handle(const void* raw) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            if (event.key.repeat != 0) break;  // a held key presses once
+            switch (event.key.keysym.sym) {
+                case SDLK_F11: ToggleFullscreen(); break;
+                case SDLK_ESCAPE: _pointer.PressKey(KeyBit(Key::Escape)); break;
+                case SDLK_p: _pointer.PressKey(KeyBit(Key::P)); break;
+                case SDLK_m: _pointer.PressKey(KeyBit(Key::M)); break;
+                default: break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&

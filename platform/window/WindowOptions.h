@@ -3,8 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/input/Input.h"
+#include "platform/render/QualityGovernor.h"
+#include "platform/render/RenderQuality.h"
 
 namespace Platform {
 
@@ -18,18 +23,31 @@ struct WindowOptions {
     std::optional<std::int64_t> Frames;         // stop after this many frames; none: until closed
     std::filesystem::path Screenshot;           // PNG of the last frame, written when the loop ends; empty: none
     std::string ProgramName = "zombie-clinic";  // starts every message to the user
+    float StepSeconds = 1.0f / 60.0f;           // the game's fixed frame time (RunWindowed)
+    // Sees each game step's input before the step runs (a recording); empty: none.
+    std::function<void(const PointerSample&)> StepObserver;
+    RenderQuality Quality = HighestQuality;             // the renderer's level; with AutoQuality, the one it starts at
+    bool AutoQuality = false;                           // measure the frames and step the level to fit the frame budget
+    std::function<void(RenderQuality)> QualitySettled;  // told when auto moves to another level
+    QualityGovernor::Tuning QualityTuning;              // how auto decides (tests change it)
 };
 
 // What one windowed run did, for logs and measurements.
 struct WindowedReport {
-    std::int64_t Frames = 0;
+    std::int64_t Frames = 0;                 // game steps run
+    std::int64_t Turns = 0;                  // loop turns shown (rendered and presented)
     double SecondsToFirstFrame = 0.0;        // from RunWindowed's start until the first frame was shown
-    double AverageFrameMilliseconds = 0.0;   // whole loop turns after the first frame (events, frame, present)
+    double AverageFrameMilliseconds = 0.0;   // whole loop turns after the first one (events, steps, present)
     double AverageRenderMilliseconds = 0.0;  // the renderer's own CPU time per frame
     int DrawableWidth = 0;
     int DrawableHeight = 0;
     int MsaaSamples = 1;
-    std::string Device;  // GL renderer string
+    int WindowWidth = 0;  // the window's size in screen units when the loop ended, and its fullscreen state
+    int WindowHeight = 0;
+    bool Fullscreen = false;
+    std::string Device;                      // GL renderer string
+    RenderQuality Quality = HighestQuality;  // the level of the last frame
+    int QualityChanges = 0;                  // steps auto took
 };
 
 }  // namespace Platform

@@ -9,6 +9,11 @@ bool WindowSession::Open(const WindowOptions& options, std::string& error) {
     if (!_window.Open(options, error)) return false;
     Renderer* renderer = _runtime->FindModule<Renderer>();
     if (!renderer) renderer = &_runtime->AddModule<Renderer>();
+    renderer->SetPresentFramebuffer(0);
+    renderer->SetPresentDirect(true);
+    // Showing a frame takes the window's copy of it away: a screenshot needs the
+    // renderer to keep its own.
+    renderer->SetKeepFrames(!options.Screenshot.empty());
     if (!renderer->Initialise(error)) {
         error = options.ProgramName + ": the renderer cannot start (" + error +
                 "); run with --headless to play without a window";

@@ -22,7 +22,9 @@ void MoneyManager::SetMoney(int value) { Platform::Prefs::SetInt(MoneyKey, value
 
 void MoneyManager::Awake() {
     if (Platform::Prefs::GetInt(StartedMoneyKey) != 0) return;
-    // Marked first, so a grant that fails half-way is never given twice.
+    // The mark and the money reach the file together: a kill between the two
+    // writes must neither lose the grant nor give it twice.
+    Platform::PersistentStore::Batch together(Platform::Prefs::Store());
     Platform::Prefs::SetInt(StartedMoneyKey, 1);
     AddMoney(StartingGrant);
 }

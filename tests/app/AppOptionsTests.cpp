@@ -59,14 +59,19 @@ const BadCase BadCases[] = {
     {{"--frames"}, "zombie-clinic: --frames: missing its value (--frames N)"},
     {{"--frames", "--headless"}, "zombie-clinic: --frames: missing its value (--frames N)"},
     {{"--script", "--headless"}, "zombie-clinic: --script: missing its value (--script FILE)"},
-    {{"--frames", "abc"}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "abc")"},
-    {{"--frames", "0"}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "0")"},
-    {{"--frames", "-3"}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "-3")"},
-    {{"--frames", "1.5"}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "1.5")"},
-    {{"--frames", " 5"}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got " 5")"},
+    {{"--frames", "abc"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "abc")"},
+    {{"--frames", "0"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "0")"},
+    {{"--frames", "-3"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "-3")"},
+    {{"--frames", "1.5"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "1.5")"},
+    {{"--frames", " 5"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got " 5")"},
     {{"--frames", "99999999999999999999"},
-     R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "99999999999999999999")"},
-    {{"--frames="}, R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "")"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "99999999999999999999")"},
+    {{"--frames="}, R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "")"},
     {{"--dt", "abc"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "abc")"},
     {{"--dt", "0"}, R"(zombie-clinic: --dt: expected a number of seconds greater than 0 and at most 0.1, got "0")"},
     {{"--dt", "-0.5"},
@@ -89,7 +94,10 @@ const BadCase BadCases[] = {
     {{"--width", "720px"}, R"(zombie-clinic: --width: expected a whole number of pixels from 1 to 16384, got "720px")"},
     {{"--height", "16385"},
      R"(zombie-clinic: --height: expected a whole number of pixels from 1 to 16384, got "16385")"},
-    {{"--autoplay", "0"}, R"(zombie-clinic: --autoplay: expected a whole number of days greater than 0, got "0")"},
+    {{"--autoplay", "0"},
+     R"(zombie-clinic: --autoplay: expected a whole number of days from 1 to 2147483647, got "0")"},
+    {{"--autoplay", "99999999999"},
+     R"(zombie-clinic: --autoplay: expected a whole number of days from 1 to 2147483647, got "99999999999")"},
     {{"--data-dir", ""}, R"(zombie-clinic: --data-dir: expected a folder, got "")"},
     {{"--content", "{dir}/missing"}, R"(zombie-clinic: --content: no such folder "{dir}/missing")"},
     {{"--content", "{script}"}, R"(zombie-clinic: --content: no such folder "{script}")"},
@@ -108,7 +116,7 @@ const BadCase BadCases[] = {
      "zombie-clinic: --check-content runs on its own, without --script or --autoplay"},
     // The first fault wins, and --help after it is not reached.
     {{"--frames", "x", "--dt", "y", "--help"},
-     R"(zombie-clinic: --frames: expected a whole number of frames greater than 0, got "x")"},
+     R"(zombie-clinic: --frames: expected a whole number of frames from 1 to 9223372036854775807, got "x")"},
 };
 
 TEST_F(ParseTest, EachBadCommandLineGetsItsOneMessage) {
@@ -206,6 +214,25 @@ TEST_F(ParseTest, HelpAndVersionAnswerWhenReached) {
     EXPECT_EQ(Parse({"--help", "--frames", "abc"}).Action, ParseAction::Help);
     EXPECT_EQ(Parse({"--version=2"}).Action, ParseAction::Error);
     EXPECT_EQ(App::VersionText(), std::string("zombie-clinic ") + ZC_EXPECTED_VERSION);
+}
+
+TEST_F(ParseTest, QualityTakesItsFourNames) {
+    EXPECT_FALSE(Parse({}).Options.Quality.has_value());
+    const std::pair<const char*, Platform::QualityChoice> names[] = {{"low", Platform::QualityChoice::Low},
+                                                                     {"medium", Platform::QualityChoice::Medium},
+                                                                     {"high", Platform::QualityChoice::High},
+                                                                     {"auto", Platform::QualityChoice::Auto}};
+    for (const auto& [name, choice] : names) {
+        const ParseResult r = Parse({"--quality", name});
+        ASSERT_EQ(r.Action, ParseAction::Run) << r.Error;
+        EXPECT_EQ(r.Options.Quality, choice) << name;
+    }
+    for (const char* bad : {"ultra", "Low", ""}) {
+        const ParseResult r = Parse({std::string("--quality=") + bad});
+        EXPECT_EQ(r.Error,
+                  std::string(R"(zombie-clinic: --quality: expected low, medium, high or auto, got ")") + bad + "\"");
+    }
+    EXPECT_NE(App::UsageText().find("\n  --quality LEVEL "), std::string::npos);
 }
 
 TEST(UsageTest, ListsEveryOptionOnItsOwnLineAndTheExitCodes) {

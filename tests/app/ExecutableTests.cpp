@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/DataFolderLock.h"
+#include "tests/support/SnapshotCompare.h"
 #include "tests/support/TestDirectory.h"
 
 extern char** environ;
@@ -49,19 +53,36 @@ protected:
 
     // `env` overrides the inherited environment; an empty value unsets the variable.
     RunResult Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
-        const pid_t pid = Start(args, env);
+        return RunWith(args, {}, env);
+    }
+
+    struct Limits {
+        std::string stdoutPath = {};  // empty: a file of the test's, read back into Out
+        long fileSizeLimit = 0;       // bytes any file may grow to (RLIMIT_FSIZE), 0: none
+    };
+
+    RunResult RunWith(const std::vector<std::string>& args, const Limits& limits,
+                      const std::map<std::string, std::string>& env = {}) {
+        const pid_t pid = Start(args, env, limits);
         RunResult result;
         if (pid <= 0) return result;
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-        result.Out = ReadAll(_dir / "stdout");
+        result.Out = limits.stdoutPath.empty() ? ReadAll(_dir / "stdout") : std::string();
         result.Err = ReadAll(_dir / "stderr");
         return result;
     }
 
     // The child, started with stdout and stderr into files of the test folder; 0 if it could not start.
+    // Saved data goes below the test's folder unless a test says otherwise: runs
+    // without --data-dir must neither touch the user's data nor meet another
+    // test's run holding it.
     pid_t Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+        return Start(args, env, Limits{});
+    }
+    pid_t Start(const std::vector<std::string>& args, std::map<std::string, std::string> env, const Limits& limits) {
+        env.emplace("XDG_DATA_HOME", (_dir / "xdg").string());
         std::vector<std::string> argStore{ZC_APP_BINARY};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -80,8 +101,25 @@ protected:
         for (auto& e : envStore) envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        const std::string out = (_dir / "stdout").string();
+        const std::string out = limits.stdoutPath.empty() ? (_dir / "stdout").string() : limits.stdoutPath;
         const std::string err = (_dir / "stderr").string();
+        if (limits.fileSizeLimit > 0) {
+            // A file size limit stands in for a full disk: writes past it fail (the
+            // signal the kernel sends as well is ignored, so the game sees the error).
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+                const rlimit size{static_cast<rlim_t>(limits.fileSizeLimit), static_cast<rlim_t>(limits.fileSizeLimit)};
+                signal(SIGXFSZ, SIG_IGN);
+                if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+                execve(argv[0], argv.data(), envp.data());
+                _exit(127);
+            }
+            if (pid < 0) ADD_FAILURE() << "cannot start " << argv[0];
+            return pid < 0 ? 0 : pid;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -220,7 +258,7 @@ TEST_F(ExecutableTest, StateOutReplacesTheFileAndAKilledRunLeavesTheLastComplete
 
     // A run that is killed while it writes: the file keeps the last complete run.
     const std::string complete = ReadAll(state);
-    const pid_t pid = Start(ScriptRun(Script("long.zcs", "dump two\nwait 100000\n"), state));
+    const pid_t pid = Start(ScriptRun(Script("long.zcs", "dump two\nwait 86400\n"), state));
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ReadAll(partial).find("\"two\"") == std::string::npos && std::chrono::steady_clock::now() < deadline)
@@ -301,6 +339,190 @@ TEST_F(ExecutableTest, APauseEndsWithItsSceneAndTheDaysThirdFinishShowsTheDayDon
         EXPECT_EQ(hud["moneyText"]["shown"], c.stampAndMoney);
         EXPECT_NEAR(hud["progressBar"]["fill"].get<double>(), c.fill, 1e-6);
     }
+}
+
+// Two instances on one data folder would each play on their own copy of the
+// balance and overwrite each other's: the second one must not start.
+TEST_F(ExecutableTest, ASecondInstanceOnTheSameDataFolderExitsTwoAndWritesNothing) {
+    const fs::path data = _dir / "data";
+    const std::vector<std::string> day = {"--headless", "--autoplay", "1", "--no-buy", "--data-dir", data.string()};
+    ASSERT_EQ(Run(day).ExitCode, 0);
+    const std::string store = ReadAll(data / "store.db");
+    const std::string analytics = ReadAll(data / "analytics.jsonl");
+    {
+        const Platform::DataFolderLock first(data);  // the instance that is already running
+        ASSERT_EQ(first.status(), Platform::DataFolderLock::Status::Held);
+        const RunResult second = Run(day);
+        EXPECT_EQ(second.ExitCode, 2);
+        EXPECT_EQ(second.Err, "zombie-clinic: the data folder " + data.string() +
+                                  " is in use by another zombie-clinic; close that one first, or give this one its "
+                                  "own --data-dir\n");
+        EXPECT_EQ(second.Out, "");
+        EXPECT_TRUE(ReadAll(data / "store.db") == store);
+        EXPECT_TRUE(ReadAll(data / "analytics.jsonl") == analytics);
+    }
+    const RunResult after = Run(day);  // the first one has ended
+    EXPECT_EQ(after.ExitCode, 0) << after.Err;
+    EXPECT_NE(after.Out.find("\"money\":800"), std::string::npos) << after.Out;
+}
+
+// Output that cannot be written (a full disk) fails a run that went well otherwise.
+TEST_F(ExecutableTest, ASummaryOrSnapshotsThatCannotBeWrittenExitOne) {
+    const std::string data = (_dir / "data").string();
+    const RunResult summary =
+        RunWith({"--headless", "--autoplay", "1", "--data-dir", data}, {.stdoutPath = "/dev/full"});
+    EXPECT_EQ(summary.ExitCode, 1) << summary.Err;
+    EXPECT_NE(
+        summary.Err.find("zombie-clinic: could not write the summary to standard output: No space left on device"),
+        std::string::npos)
+        << summary.Err;
+
+    // Far more snapshots than the 256 KiB a file may hold here.
+    const fs::path script = _dir / "dumps.zcs";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 400; ++i) out << "frames 1\ndump \"snapshot " << i << "\"\n";
+    }
+    const fs::path state = _dir / "state.jsonl";
+    const RunResult snapshots =
+        RunWith({"--headless", "--script", script.string(), "--state-out", state.string(), "--data-dir", data},
+                {.fileSizeLimit = 256 << 10});
+    EXPECT_EQ(snapshots.ExitCode, 1) << snapshots.Err;
+    EXPECT_NE(
+        snapshots.Err.find("zombie-clinic: could not write the snapshots to " + state.string() + ": File too large"),
+        std::string::npos)
+        << snapshots.Err;
+
+    const RunResult fine =
+        RunWith({"--headless", "--script", script.string(), "--state-out", state.string(), "--data-dir", data}, {});
+    EXPECT_EQ(fine.ExitCode, 0) << fine.Err;
+}
+
+// Text from scripts and content reaches the terminal escaped, as the command
+// line's own messages do: it cannot retitle the window or forge lines.
+TEST_F(ExecutableTest, ControlBytesAndInvalidUtf8FromScriptsAndContentAreEscaped) {
+    auto raw = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && c != '\n') || byte == 0x7f || byte == 0xff;
+        });
+    };
+    const fs::path script = _dir / "hostile.zcs";
+    std::ofstream(script) << "wait 0\n\x1b]0;pwned\x07 \xff\n";
+    const RunResult bad = Run({"--headless", "--script", script.string(), "--data-dir", (_dir / "data").string()});
+    EXPECT_EQ(bad.ExitCode, 2);
+    EXPECT_NE(bad.Err.find(":2: unknown command \"\\x1b]0;pwned\\x07\""), std::string::npos) << bad.Err;
+    EXPECT_FALSE(raw(bad.Err)) << bad.Err;
+
+    const fs::path content = _dir / "content";
+    fs::create_directories(content);
+    std::ofstream(content / "build.json") << "{\"scenes\": [], \"\\u001b[2J\": 1}";  // a key that holds ESC
+    fs::create_directories(content / "templates");
+    std::ofstream(content / "templates" / "bad\x1b[31m\xff.json") << "{";
+    const RunResult check = Run({"--check-content", "--content", content.string()});
+    EXPECT_EQ(check.ExitCode, 3);
+    EXPECT_NE(check.Err.find("build.json:/\\x1b[2J: unknown field"), std::string::npos) << check.Err;
+    EXPECT_NE(check.Err.find("templates/bad\\x1b[31m\\xff.json:1:2: malformed JSON"), std::string::npos) << check.Err;
+    EXPECT_FALSE(raw(check.Err)) << check.Err;
+}
+
+// Build lists the game cannot run fail the content check (exit 3) with the place
+// and the rule, instead of sending the built-in player (or a player) round in circles.
+TEST_F(ExecutableTest, ABuildListTheGameCannotRunFailsTheCheck) {
+    const fs::path content = _dir / "content";
+    fs::copy(ZC_SHIPPED_CONTENT, content, fs::copy_options::recursive);
+    const std::string boot = R"({"index": 0, "name": "Boot", "scene": "boot"})";
+    const std::string teeth = R"({"index": 1, "name": "Teeth", "scene": "teeth"})";
+    const std::string limb = R"({"index": 2, "name": "Limb", "scene": "limb"})";
+    const std::string trepanation = R"({"index": 3, "name": "Trepanation", "scene": "trepanation"})";
+    const std::string office = R"({"index": 4, "name": "Office", "scene": "office"})";
+    struct Case {
+        std::string what;
+        std::vector<std::string> entries;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"the office and the teeth swapped",
+         {boot, R"({"index": 1, "name": "Office", "scene": "office"})", limb, trepanation,
+          R"({"index": 4, "name": "Teeth", "scene": "teeth"})"},
+         {"build.json:/scenes/1/scene: build index 1: expected an operation scene (Teeth.EcsTeethStartup, "
+          "Limb.EcsLimbStartup, Trepanation.EcsTrepanationStartup, or an operation stand-in), found "
+          "Office.EcsOfficeStartup",
+          "build.json:/scenes/4/scene: build index 4: expected the office (Office.EcsOfficeStartup, or the office "
+          "stand-in), found Teeth.EcsTeethStartup"}},
+        {"a gap", {boot, teeth, trepanation, office}, {"build.json:/scenes: build index 2 is missing"}},
+        {"an empty list", {}, {"build.json:/scenes: the build list is empty: the game loads build indices 0 to 4"}},
+        {"an index the game never loads",
+         {boot, teeth, limb, trepanation, office, R"({"index": 5, "name": "Extra", "scene": "limb"})"},
+         {"build.json:/scenes/5/index: build index 5 is not one the game loads (0 to 4)"}},
+        {"the boot scene as an operation",
+         {R"({"index": 0, "name": "Teeth", "scene": "teeth"})", R"({"index": 1, "name": "Boot", "scene": "boot"})",
+          limb, trepanation, office},
+         {"build.json:/scenes/0/scene: build index 0: expected the boot scene (with SceneComponents.AnalyticsManager), "
+          "found Teeth.EcsTeethStartup",
+          "build.json:/scenes/1/scene: build index 1: expected an operation scene (Teeth.EcsTeethStartup, "
+          "Limb.EcsLimbStartup, Trepanation.EcsTrepanationStartup, or an operation stand-in), found the boot scene's "
+          "SceneComponents.AnalyticsManager"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string list = "{\"scenes\": [";
+        for (std::size_t i = 0; i < c.entries.size(); ++i) list += (i == 0 ? "" : ", ") + c.entries[i];
+        std::ofstream(content / "build.json", std::ios::trunc) << list << "]}";
+        const RunResult check = Run({"--check-content", "--content", content.string()});
+        EXPECT_EQ(check.ExitCode, 3);
+        for (const std::string& fault : c.faults)
+            EXPECT_NE(check.Err.find(fault + "\n"), std::string::npos) << fault << "\n" << check.Err;
+        const std::string count = std::to_string(c.faults.size()) + " content fault";
+        EXPECT_NE(check.Err.find("zombie-clinic: " + count), std::string::npos) << check.Err;
+    }
+    // The player does not start on such a list: the game stops at its content.
+    const RunResult play = Run({"--headless", "--autoplay", "1", "--content", content.string()});
+    EXPECT_EQ(play.ExitCode, 3) << play.Err;
+}
+
+nlohmann::json LastSnapshot(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
+}
+
+TEST_F(ExecutableTest, ThreeDaysOfTheBuiltInPlayerRecordedReplayToTheSameEnd) {
+    const fs::path recording = _dir / "three-days.zcs";
+    const RunResult played =
+        Run({"--headless", "--autoplay", "3", "--seed", "5", "--data-dir", (_dir / "played").string(), "--record",
+             recording.string(), "--state-out", (_dir / "played.jsonl").string()});
+    ASSERT_EQ(played.ExitCode, 0) << played.Err;
+    ASSERT_EQ(nlohmann::json::parse(played.Out)["daysPlayed"], 3);
+    const std::string script = ReadAll(recording);
+    EXPECT_NE(script.find("# zombie-clinic recording of the built-in player, 3 day(s)"), std::string::npos);
+
+    // Replayed as the header says, from the same (fresh) saved data.
+    std::vector<std::string> replay = TestSupport::ReplayArguments(script);
+    ASSERT_FALSE(replay.empty()) << script.substr(0, 600);
+    EXPECT_EQ(std::count(replay.begin(), replay.end(), "5"), 1) << "the seed";
+    replay.insert(replay.end(),
+                  {"--data-dir", (_dir / "replayed").string(), "--state-out", (_dir / "replayed.jsonl").string()});
+    const RunResult replayed = Run(replay);
+    ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
+
+    const nlohmann::json a = LastSnapshot(_dir / "played.jsonl");
+    const nlohmann::json b = LastSnapshot(_dir / "replayed.jsonl");
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a["money"], nlohmann::json::parse(played.Out)["money"]);
+    EXPECT_GE(a["frame"].get<int>(), 1000) << "three whole days, not a stub";
+    const std::vector<std::string> differences = TestSupport::SnapshotDifferences(a, b);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+}
+
+TEST_F(ExecutableTest, RecordRefusesToOverwriteItsOwnScript) {
+    const fs::path script = Script("s.zcs", "frames 2\n");
+    const RunResult r = Run({"--headless", "--script", script.string(), "--record", script.string()});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("--record would overwrite the --script it runs"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadAll(script), "frames 2\n");
 }
 
 }  // namespace

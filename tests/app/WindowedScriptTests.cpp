@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/TestDisplay.h"
+#include "tests/support/SnapshotCompare.h"
 #include "tests/support/TestDirectory.h"
 
 extern char** environ;
@@ -108,7 +109,7 @@ float TeethFieldOfView() {
     float found = 0.0f;
     auto visit = [&](auto&& self, const Json& node) -> void {
         if (node.is_object()) {
-            if (node.value("type", "") == "Camera" && node.contains("fieldOfView"))
+            if (node.contains("type") && node["type"] == "Camera" && node.contains("fieldOfView"))
                 found = node["fieldOfView"].get<float>();
             for (const auto& [key, child] : node.items()) self(self, child);
         } else if (node.is_array()) {
@@ -188,26 +189,53 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The teeth script in the window at `quality`, its screenshot checked.
+    void CheckScreenshot(const std::string& quality);
+
     fs::path _dir;
     std::string _lastErr;
 };
 
+// At the best and the cheapest quality: the cheapest must still show the game as it is.
 TEST_F(WindowedScriptTest, ScreenshotAfterAScriptShowsThePatientTheHammerAndTheHud) {
+    for (const char* quality : {"high", "low"}) {
+        SCOPED_TRACE(quality);
+        CheckScreenshot(quality);
+    }
+}
+
+// The quality the player chose outlives the run, in the store beside the money.
+TEST_F(WindowedScriptTest, TheChosenQualityIsRemembered) {
+    const fs::path frame = Write("frame.zcs", "frames 1\n");
+    ASSERT_EQ(Run({"--quality", "medium", "--script", frame.string()}, "store"), 0) << _lastErr;
+    const fs::path check = Write("check.zcs", "expect pref Settings.Quality == 1\n");
+    EXPECT_EQ(Run({"--headless", "--script", check.string()}, "store"), 0) << _lastErr;
+    // A later run without the option keeps it.
+    ASSERT_EQ(Run({"--script", frame.string()}, "store"), 0) << _lastErr;
+    EXPECT_EQ(Run({"--headless", "--script", check.string()}, "store"), 0) << _lastErr;
+    ASSERT_EQ(Run({"--quality", "auto", "--script", frame.string()}, "store"), 0) << _lastErr;
+    const fs::path automatic = Write("auto.zcs", "expect pref Settings.Quality == 3\n");
+    EXPECT_EQ(Run({"--headless", "--script", automatic.string()}, "store"), 0) << _lastErr;
+}
+
+void WindowedScriptTest::CheckScreenshot(const std::string& quality) {
     const fs::path script = Write("teeth.zcs", TeethScript);
-    const fs::path shot = _dir / "shot.png";
-    ASSERT_EQ(Run({"--script", script.string(), "--screenshot", shot.string(), "--state-out",
+    const fs::path shot = _dir / ("shot-" + quality + ".png");
+    ASSERT_EQ(Run({"--quality", quality, "--script", script.string(), "--screenshot", shot.string(), "--state-out",
                    (_dir / "window.jsonl").string(), "--track", Mouth, "--track", Forehead},
                   "window"),
               0)
         << _lastErr;
     // The same script headless at the same screen size: the window only shows the
     // frames, it does not change them (fixed frame time, the script's pointer only).
-    ASSERT_EQ(
-        Run({"--headless", "--width", std::to_string(Width), "--height", std::to_string(Height), "--script",
-             script.string(), "--state-out", (_dir / "headless.jsonl").string(), "--track", Mouth, "--track", Forehead},
-            "headless"),
-        0)
-        << _lastErr;
+    if (!fs::exists(_dir / "headless.jsonl")) {
+        ASSERT_EQ(Run({"--headless", "--width", std::to_string(Width), "--height", std::to_string(Height), "--script",
+                       script.string(), "--state-out", (_dir / "headless.jsonl").string(), "--track", Mouth, "--track",
+                       Forehead},
+                      "headless"),
+                  0)
+            << _lastErr;
+    }
     const Json shown = LastLine(_dir / "window.jsonl");
     const Json headless = LastLine(_dir / "headless.jsonl");
     ASSERT_TRUE(shown.is_object());
@@ -276,6 +304,70 @@ TEST_F(WindowedScriptTest, AFailedScriptExitsOneAndStillLeavesItsLastFrame) {
     EXPECT_NE(_lastErr.find("fails.zcs:2:"), std::string::npos) << _lastErr;
     Picture picture;
     EXPECT_TRUE(Load(shot, picture));
+}
+
+TEST_F(WindowedScriptTest, ARecordingMadeInTheWindowReplaysHeadlessToTheSameEnd) {
+    const fs::path script = Write("teeth.zcs", TeethScript);
+    const fs::path recording = _dir / "recorded.zcs";
+    ASSERT_EQ(Run({"--script", script.string(), "--record", recording.string(), "--state-out",
+                   (_dir / "window.jsonl").string(), "--track", Mouth, "--track", Forehead},
+                  "window"),
+              0)
+        << _lastErr;
+    const std::string recorded = ReadAll(recording);
+    EXPECT_NE(recorded.find("screen 540x960"), std::string::npos) << recorded.substr(0, 400);
+    EXPECT_EQ(recorded.find("@"), std::string::npos) << "screen points only, no targets to resolve again";
+
+    std::vector<std::string> replay = TestSupport::ReplayArguments(recorded);
+    ASSERT_FALSE(replay.empty());
+    replay.insert(replay.end(),
+                  {"--state-out", (_dir / "replay.jsonl").string(), "--track", Mouth, "--track", Forehead});
+    ASSERT_EQ(Run(replay, "replay"), 0) << _lastErr;
+    const Json shown = LastLine(_dir / "window.jsonl");
+    const Json replayed = LastLine(_dir / "replay.jsonl");
+    ASSERT_TRUE(shown.is_object());
+    EXPECT_EQ(shown["scene"], 1);
+    EXPECT_GT(shown["events"].size(), 0u);
+    const std::vector<std::string> differences = TestSupport::SnapshotDifferences(shown, replayed);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+}
+
+TEST_F(WindowedScriptTest, PlayInTheWindowIsRecordedAndTheWindowSizeIsRememberedAfterARestart) {
+    const fs::path recording = _dir / "play.zcs";
+    ASSERT_EQ(Run({"--frames", "45", "--width", "600", "--height", "800", "--record", recording.string(), "--state-out",
+                   (_dir / "play.jsonl").string(), "--track", Mouth},
+                  "play"),
+              0)
+        << _lastErr;
+    const std::string recorded = ReadAll(recording);
+    EXPECT_NE(recorded.find("recording of windowed play"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("screen 600x800"), std::string::npos) << recorded;
+    // 45 game steps, whatever the display's rate was: each command is one, `frames N` is N.
+    std::int64_t steps = 0;
+    std::istringstream lines(recorded);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line.front() == '#' || line.starts_with("key ")) continue;
+        steps += line.starts_with("frames ") ? std::stoll(line.substr(7)) : 1;
+    }
+    EXPECT_EQ(steps, 45) << recorded;
+    std::vector<std::string> replay = TestSupport::ReplayArguments(recorded);
+    ASSERT_FALSE(replay.empty());
+    replay.insert(replay.end(), {"--state-out", (_dir / "replay.jsonl").string(), "--track", Mouth});
+    ASSERT_EQ(Run(replay, "replay"), 0) << _lastErr;
+    const Json played = LastLine(_dir / "play.jsonl");
+    ASSERT_TRUE(played.is_object());
+    EXPECT_EQ(played["frame"], 45);
+    const std::vector<std::string> differences =
+        TestSupport::SnapshotDifferences(played, LastLine(_dir / "replay.jsonl"));
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+
+    // The same data folder, no size asked for: the window opens as it was left.
+    const fs::path shot = _dir / "again.png";
+    ASSERT_EQ(Run({"--frames", "2", "--screenshot", shot.string()}, "play"), 0) << _lastErr;
+    Picture picture;
+    ASSERT_TRUE(Load(shot, picture));
+    EXPECT_EQ(picture.width, 600);
+    EXPECT_EQ(picture.height, 800);
 }
 
 }  // namespace

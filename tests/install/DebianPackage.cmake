@@ -29,7 +29,10 @@ if(listing MATCHES "\\.(cpp|h|a|o)\n" OR listing MATCHES "/tests?/")
   message(FATAL_ERROR "the package holds build or test files:\n${listing}")
 endif()
 file(SIZE "${debs}" size)
-if(size GREATER 20000000)
+# The limit is the shipped build's (a few MB). A sanitizer build packs a binary some
+# fifty times larger, so its package says nothing about what a player downloads.
+file(STRINGS "${BUILD_DIR}/CMakeCache.txt" sanitized REGEX "^ZC_SANITIZE:BOOL=ON$")
+if(NOT sanitized AND size GREATER 20000000)
   message(FATAL_ERROR "the package is ${size} bytes; more than 20 MB is not reasonable for this game")
 endif()
 file(REMOVE_RECURSE "${out}")

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "platform/store/Prefs.h"
 #include "shell/SceneComponents/GameManager.h"
@@ -42,6 +46,35 @@ TEST_F(MoneyTest, StartingGrantIsGivenOnceAcrossRestarts) {
     MoneyManager::Instance();
     EXPECT_EQ(MoneyManager::Money(), 0);
 }
+
+// The app is killed at a write of the starting grant; the next start must end
+// with the grant given exactly once.
+class GrantKillTest : public MoneyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GrantKillTest, TheNextStartHasTheGrantOnce) {
+    UseStoreFile();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        store->SetAfterWrite([](std::string_view key) {
+            if (key == GetParam()) raise(SIGKILL);
+        });
+        MoneyManager::Instance();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    Restart();
+    Scenes().LoadSceneNow(1);
+    MoneyManager::Instance();
+    EXPECT_EQ(MoneyManager::Money(), 200);
+    EXPECT_EQ(Prefs::GetInt("StartedMoney"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachWrite, GrantKillTest, ::testing::Values("StartedMoney", "Money"),
+                         [](const auto& test) { return std::string(test.param); });
 
 TEST_F(MoneyTest, SubMoneyPaysOnlyWhatTheBalanceCovers) {
     struct Row {

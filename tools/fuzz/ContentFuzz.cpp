@@ -8,7 +8,8 @@
 //
 // The files come from one of two folders: the small fixture of the loader's
 // tests, read with the fixture's types, or the content the game ships, read with
-// the game's types (its sounds and pictures stand in as silence and grey). The
+// the game's types and its synthesiser (a recipe the input replaces is made from
+// its new bytes; the unchanged ones are made once and reused). The
 // input's first byte picks the folder (even: the fixture, odd: the shipped
 // content), the next two the file in it (little-endian, modulo the folder's file
 // count, in file name order), and the rest is that file's new content. Built as a libFuzzer target when ZC_FUZZ is on (clang).
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,6 +33,7 @@
 
 #include "app/RegisterGame.h"
 #include "platform/animation/AnimationModule.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/content/ContentLibrary.h"
@@ -38,6 +41,8 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Runtime.h"
+#include "platform/synth/SynthProviders.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiModule.h"
 #include "tests/platform/content/FixtureTypes.h"
 
@@ -84,8 +89,40 @@ const Folder& FixtureFolder() {
     return folder;
 }
 
+// The file the current input replaces.
+std::string& Replaced() {
+    static std::string file;
+    return file;
+}
+
+// The synthesiser for the shipped recipes: the replaced one is made from its new
+// bytes, the others once for the whole run (each takes milliseconds to make).
+template <class T>
+class ShippedRecipes final : public Platform::Content::ResourceProvider<T> {
+public:
+    explicit ShippedRecipes(std::shared_ptr<Platform::Content::ResourceProvider<T>> real) : _real(std::move(real)) {}
+    std::shared_ptr<const T> Load(const Platform::Content::ResourceRequest& request) override {
+        if (request.file == Replaced()) return _real->Load(request);
+        auto it = _made.find(request.file);
+        if (it == _made.end()) it = _made.emplace(request.file, _real->Load(request)).first;
+        return it->second;
+    }
+
+private:
+    std::shared_ptr<Platform::Content::ResourceProvider<T>> _real;
+    std::map<std::string, std::shared_ptr<const T>> _made;
+};
+
+void RegisterGameTypesWithRecipes(Platform::Content::TypeRegistry& registry) {
+    App::RegisterGameTypes(registry);
+    registry.Provide<Platform::AudioClip>(
+        std::make_shared<ShippedRecipes<Platform::AudioClip>>(Platform::SynthProviders::Sounds()));
+    registry.Provide<Platform::Sprite>(
+        std::make_shared<ShippedRecipes<Platform::Sprite>>(Platform::SynthProviders::Pictures()));
+}
+
 const Folder& ShippedFolder() {
-    static const Folder folder = Read(ZC_SHIPPED_CONTENT, App::RegisterGameTypes, AddGameModules);
+    static const Folder folder = Read(ZC_SHIPPED_CONTENT, RegisterGameTypesWithRecipes, AddGameModules);
     return folder;
 }
 
@@ -102,12 +139,15 @@ bool NamesAFile(const std::string& message, const Platform::Content::ContentFile
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Every load logs its counts and every scene its start: the terminal would be the bottleneck.
+    static const bool quiet = (Platform::Log::SetConsoleLevel(Platform::LogLevel::Error), true);
+    static_cast<void>(quiet);
     if (size < HeaderSize) return 0;
     const Folder& folder = data[0] % 2 == 0 ? FixtureFolder() : ShippedFolder();
     const std::size_t file = (static_cast<std::size_t>(data[1]) | static_cast<std::size_t>(data[2]) << 8u);
     Platform::Content::ContentFiles files = folder.files;
-    files.Set(folder.names[file % folder.names.size()],
-              std::string(reinterpret_cast<const char*>(data) + HeaderSize, size - HeaderSize));
+    Replaced() = folder.names[file % folder.names.size()];
+    files.Set(Replaced(), std::string(reinterpret_cast<const char*>(data) + HeaderSize, size - HeaderSize));
 
     std::vector<std::string> faults;
     {

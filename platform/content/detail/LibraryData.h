@@ -59,6 +59,7 @@ struct LibraryData {
     std::map<std::pair<std::type_index, std::string>, SharedEntry> shared;
     std::map<std::string, const Document*, std::less<>> scenes;  // by scene name
     std::vector<BuildEntry> buildList;
+    std::vector<std::size_t> buildListPositions;  // each entry's place in build.json's "scenes"
     FaultList faults;
     bool loaded = false;
     bool lenient = false;  // LoadRules::Lenient: no required fields, limits or checks

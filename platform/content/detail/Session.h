@@ -32,7 +32,8 @@ struct OverrideLayer {
 
 class Session final : public ReadContext {
 public:
-    static constexpr int MaxDepth = 64;  // objects and structs nested deeper are refused
+    static constexpr int MaxDepth = 64;                 // objects and structs nested deeper are refused
+    static constexpr std::size_t MaxVariantChain = 16;  // variants of variants, from a template down to its base
 
     Session(LibraryData& data, FaultList& faults);
 

@@ -51,6 +51,26 @@ TEST(AutoPlayer, PlaysWholeDaysAndBuysOneUpgradeAVisit) {
     EXPECT_EQ(frames, s["frames"].get<std::int64_t>());
 }
 
+TEST(AutoPlayer, ErrorsOfTheStartUpCountInTheSummary) {
+    const std::string moved = "store: /data/store.db is not a readable store; moved it aside";
+    const auto result = Play(1, {.startupError = moved});
+    ASSERT_EQ(result.exitCode, 0) << result.summary.dump(2);
+    EXPECT_EQ(result.summary["errors"]["count"], 1);
+    EXPECT_EQ(result.summary["errors"]["messages"], Json::array({moved}));
+}
+
+// With the office and an operation swapped in the build list, the office's
+// next-day button opens the next day with the office again, for ever.
+TEST(AutoPlayer, TheWatchdogStopsScenesThatGoRoundWithoutEndingADay) {
+    const auto result = Play(1, {.officeFirst = true});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string stopped = result.summary["stopped"].get<std::string>();
+    EXPECT_EQ(stopped.rfind("no progress: 9 scene visits", 0), 0u) << stopped;
+    EXPECT_NE(stopped.find("(scenes 0, 1, 1, 1, 1, 1, 1, 1, 1)"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("stuck at scene 1 (Office) (office)"), std::string::npos) << stopped;
+    EXPECT_EQ(result.summary["daysPlayed"], 0);
+}
+
 TEST(AutoPlayer, ACardsPriceIsReadFromItsCostText) {
     using App::Harness::OfficeStrategy;
     constexpr int None = std::numeric_limits<int>::max();

@@ -150,7 +150,9 @@ inline Transform& AddCanvas() {
 
 struct Options {
     bool officeBuilt = true;
-    int sceneWithoutButton = 0;  // an operation scene that offers no way on
+    int sceneWithoutButton = 0;     // an operation scene that offers no way on
+    bool officeFirst = false;       // the office at build index 1 and that operation at 4, as a swapped build list
+    std::string startupError = {};  // logged before the player starts, as a store moved aside would be
 };
 
 struct Game {
@@ -181,6 +183,17 @@ struct Game {
             hud.furnitureButton = Ref<Button>(AddButton("Furniture", canvas, {-200, 0}, true));
             hud.nextDayButton = Ref<Button>(AddButton("NextDay", canvas, {0, -600}, true));
         });
+        if (options.officeFirst) {
+            // The office's next-day button then opens the day with the office again.
+            runtime.Scenes().SetBuildEntry(1, "Office", [](Scene&) {
+                Transform& canvas = AddCanvas();
+                GameObject& office = GameObject::Create("Office");
+                office.AddComponent<EcsOfficeStartup>();
+                office.AddComponent<EmitterUc>().nextDayButton =
+                    Ref<Button>(AddButton("NextDay", canvas, {0, -600}, true));
+            });
+        }
+        if (!options.startupError.empty()) Log::Error(options.startupError);
         runtime.Scenes().LoadSceneNow(0);
     }
 };

@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "app/harness/ScriptParser.h"
+#include "platform/input/Input.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the address sanitizer's runtime (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -79,9 +91,26 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         {"dump \"unclosed", "test.zcs:1: unclosed quote"},
         {"quit now", "test.zcs:1: quit: expected \"quit\", got 1 argument"},
         // Lines count from 1 through comments, blank lines and CRLF endings.
-        {"# a comment\r\n\r\nwait 1 # settle\r\nrelease now", "test.zcs:4: release: expected \"release\", got 1 "
-                                                              "argument"},
+        {"# a comment\r\n\r\nwait 1 # settle\r\nrelease 1,2 3", "test.zcs:4: release: expected \"release [T]\", "
+                                                                "got 2 arguments"},
+        {"release now", "test.zcs:1: release: bad target \"now\": expected X,Y (pixels), @NAME, @:TYPE, @:TYPE/N, "
+                        "@:TYPE.FIELD or #WIDGET"},
+        {"key", "test.zcs:1: key: expected \"key K\", got 0 arguments"},
+        {"key F11", "test.zcs:1: key: expected escape, p or m, got \"F11\""},
         {"wait 1\nwait 2\n  bogus", "test.zcs:3: unknown command \"bogus\""},
+        // Durations a run could never finish (or that would not fit a frame count).
+        {"wait 1\nwait 1e308", "test.zcs:2: wait: at most 86400 seconds (a day of game time), got \"1e308\""},
+        {"wait 1e400", "test.zcs:1: wait: expected seconds (a number >= 0), got \"1e400\""},
+        {"wait 1e12", "test.zcs:1: wait: at most 86400 seconds (a day of game time), got \"1e12\""},
+        {"wait 86400.5", "test.zcs:1: wait: at most 86400 seconds (a day of game time), got \"86400.5\""},
+        {"hold @Box 1e12", "test.zcs:1: hold: at most 86400 seconds (a day of game time), got \"1e12\""},
+        {"drag @Box @Goal inf", "test.zcs:1: drag: expected seconds (a number >= 0), got \"inf\""},
+        {"until scene 1 within 1e308",
+         "test.zcs:1: until: within: at most 86400 seconds (a day of game time), got \"1e308\""},
+        {"until scene 1 within nan", "test.zcs:1: until: within: expected seconds (a number > 0), got \"nan\""},
+        {"frames 100000001", "test.zcs:1: frames: at most 100000000 frames, got \"100000001\""},
+        {"frames 99999999999999999999", "test.zcs:1: frames: expected a whole number of frames >= 0, got "
+                                        "\"99999999999999999999\""},
     };
     for (const Malformed& c : cases) {
         Script script;
@@ -90,6 +119,82 @@ TEST(ScriptParser, MalformedScriptsNameTheFileLineAndFault) {
         EXPECT_EQ(error, c.message) << "script: " << c.script;
     }
 }
+
+TEST(ScriptParser, TheLongestDurationsAreAccepted) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse("wait 86400\nhold 1,1 86400\nuntil scene 4 within 86400\nframes 100000000",
+                                    "max.zcs", script, error))
+        << error;
+    EXPECT_DOUBLE_EQ(script.commands[2].seconds, 86400.0);
+    EXPECT_EQ(script.commands[3].frames, 100000000);
+}
+
+// Bytes the heap holds right now, by the allocator in use.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+TEST(ScriptParser, AParsedScriptCostsLittleMoreThanItsText) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += i % 2 == 0 ? "tap 540,960\n" : "until marker ToothlessEvent within 5\n";
+    const std::size_t before = HeapInUse();
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse(text, "long.zcs", script, error)) << error;
+    const std::size_t held = HeapInUse() - before;
+    ASSERT_EQ(script.commands.size(), 100000u);
+    // A parsed command with its targets and condition takes hundreds of bytes.
+    EXPECT_LT(held, text.size() + 100000 * 32) << held << " bytes for " << text.size() << " bytes of text";
+    const ScriptCommand last = script.commands[99999];
+    EXPECT_EQ(last.line, 100000);
+    EXPECT_EQ(last.condition.name, "ToothlessEvent");
+    EXPECT_EQ(last.text, "until marker ToothlessEvent within 5");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Under a memory limit a huge script is a clear error (exit 2 for the caller), not an abort.
+TEST(ScriptParser, AScriptThatDoesNotFitInMemoryIsAnError) {
+    const std::string text = [] {
+        std::string t;
+        t.reserve(64u << 20);
+        while (t.size() < (64u << 20)) t += "wait 0\n";
+        return t;
+    }();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(out[0]);
+        // Room for a little more than what the process has now, far less than a copy of the text.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16u << 20);
+        const rlimit memory{limit, limit};
+        if (setrlimit(RLIMIT_AS, &memory) != 0) _exit(3);
+        Script script;
+        std::string error;
+        const bool parsed = ScriptParser::Parse(text, "huge.zcs", script, error);
+        const std::string report = (parsed ? "parsed" : error);
+        if (write(out[1], report.data(), report.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(report.rfind("huge.zcs:0: not enough memory for the script (", 0), 0u) << report;
+}
+#endif
 
 TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     Script script;
@@ -110,6 +215,18 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     EXPECT_EQ(error, file.string() + ":2: expect: unknown condition \"nonsense\" (expected scene, marker, no marker, "
                                      "active, inactive, shown, hidden, interactable, money, pref, scale, text, event or objects)");
     std::filesystem::remove(file);
+}
+
+TEST(ScriptParser, ReadsKeysAndAReleaseAtAPoint) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse("key escape\nkey m\nrelease 3.5,-4\nrelease\n", "k.zcs", script, error)) << error;
+    ASSERT_EQ(script.commands.size(), 4u);
+    EXPECT_EQ(script.commands[0].keys, Platform::KeyBit(Platform::Key::Escape));
+    EXPECT_EQ(script.commands[1].keys, Platform::KeyBit(Platform::Key::M));
+    EXPECT_TRUE(script.commands[2].hasTarget);
+    EXPECT_EQ(script.commands[2].target.screen, glm::vec2(3.5f, -4.0f));
+    EXPECT_FALSE(script.commands[3].hasTarget);
 }
 
 TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "HarnessFixture.h"
@@ -14,6 +15,17 @@ using Json = nlohmann::ordered_json;
 Json Last(const HarnessTest::ScriptResult& result) {
     if (result.snapshots.empty()) return Json();
     return Json::parse(result.snapshots.back());
+}
+
+TEST(ScriptRunner, FrameCountsOfDurationsSaturateInsteadOfOverflowing) {
+    HarnessTest::Game game;
+    const App::Harness::FrameDriver normal(game.runtime, 1.0f / 60.0f);
+    EXPECT_EQ(normal.FramesFor(1.0), 60);
+    EXPECT_EQ(normal.FramesFor(0.0), 0);
+    EXPECT_EQ(normal.FramesFor(std::nan("")), 0);
+    EXPECT_EQ(normal.FramesFor(1e308), 9'000'000'000'000'000'000);
+    const App::Harness::FrameDriver tiny(game.runtime, 1e-30f);  // a day at this frame time overflows any count
+    EXPECT_EQ(tiny.FramesFor(86400.0), 9'000'000'000'000'000'000);
 }
 
 TEST(ScriptRunner, PlaysTheTestSceneThroughThePointer) {

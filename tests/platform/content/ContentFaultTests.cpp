@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 
 #include "platform/content/CheckContent.h"
+#include "platform/scene/GameObject.h"
 #include "tests/platform/content/ContentTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -194,6 +197,40 @@ TEST_F(ContentFaultTest, MalformedJsonNamesLineAndColumn) {
     EXPECT_TRUE(library.Faults()[0].starts_with("scenes/clinic.json:3:18: malformed JSON: ")) << library.Faults()[0];
 }
 
+TEST_F(ContentFaultTest, ANumberTooLargeForADoubleNamesLineAndColumn) {
+    Platform::Content::ContentFiles files = GoodFiles();
+    files.Set("scenes/clinic.json",
+              "{\n  \"objects\": [\n    {\"name\": \"A\", \"position\": [0, 1e400, 0]}\n  ]\n}\n");
+    const TestSupport::LogCapture errors;
+    EXPECT_FALSE(library.Load(files));
+    EXPECT_EQ(library.Faults(),
+              std::vector<std::string>{"scenes/clinic.json:3:35: malformed JSON: number overflow parsing '1e400'"});
+    EXPECT_TRUE(errors.HasLine("content: 1 fault")) << ::testing::PrintToString(errors.lines);
+}
+
+TEST_F(ContentFaultTest, TheBuildListMustHaveWhatTheGameLoads) {
+    // A game that loads indices 0 to 2 and wants no "clinic" at index 1.
+    registry.SetBuildListRule({0, 2, [](int index, const Platform::Scene& scene) -> std::string {
+                                   std::vector<Platform::GameObject*> roots;
+                                   scene.GetRootObjects(roots);
+                                   return index == 1 && !roots.empty() ? "expected an empty scene" : "";
+                               }});
+    EXPECT_FALSE(library.Load(GoodFiles()));
+    EXPECT_EQ(library.Faults(), (std::vector<std::string>{"build.json:/scenes: build index 2 is missing",
+                                                          "build.json:/scenes/1/scene: build index 1: expected an "
+                                                          "empty scene"}));
+    Platform::Content::ContentFiles empty = GoodFiles();
+    empty.Set("build.json", R"({"scenes": []})");
+    EXPECT_FALSE(library.Load(empty));
+    EXPECT_EQ(
+        library.Faults(),
+        std::vector<std::string>{"build.json:/scenes: the build list is empty: the game loads build indices 0 to 2"});
+    // Loads for tools that make values up leave the game's rule out.
+    EXPECT_TRUE(library.Load(empty, Platform::Content::LoadRules::Lenient));
+    registry.SetBuildListRule({});
+    EXPECT_TRUE(library.Load(GoodFiles()));
+}
+
 TEST_F(ContentFaultTest, MissingBuildListAndFolder) {
     Platform::Content::ContentFiles files = GoodFiles();
     files.Remove("build.json");
@@ -240,6 +277,27 @@ TEST_F(ContentFaultTest, ObjectsNestedTooDeeplyAreRefused) {
     ASSERT_EQ(library.Faults().size(), 1u);
     EXPECT_TRUE(library.Faults()[0].starts_with("templates/deep.json:/children/0/children/0/"));
     EXPECT_TRUE(library.Faults()[0].ends_with(": objects nested deeper than 64 levels"));
+}
+
+TEST_F(ContentFaultTest, VariantChainsStopAtSixteenAndLongOnesLoadQuickly) {
+    Platform::Content::ContentFiles files = GoodFiles();
+    files.Set("templates/chain/0.json", R"({"name": "Link"})");
+    for (int i = 1; i < 4000; ++i)
+        files.Set("templates/chain/" + std::to_string(i) + ".json",
+                  R"({"variantOf": "chain/)" + std::to_string(i - 1) + R"("})");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(library.Load(files));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 3.0);
+    // 16 variants stack on chain/0; every one further down the chain is too deep.
+    const std::vector<std::string>& faults = library.Faults();
+    EXPECT_EQ(faults.size(), 4000u - 17u);
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "templates/chain/17.json:/variantOf: variants stack deeper than 16 templates"),
+              faults.end());
+    EXPECT_EQ(std::find(faults.begin(), faults.end(),
+                        "templates/chain/16.json:/variantOf: variants stack deeper than 16 templates"),
+              faults.end());
 }
 
 // --check-content: the folder on disk, with no runtime of the caller's.

@@ -33,14 +33,19 @@ TEST_F(RenderAllocations, SteadyFramesAllocateNothing) {
     sprite->pixels = picture;
     MakeImage(canvas, {100, 100}, {300, 300}, {1, 1, 1, 1}).sprite = sprite;
 
-    for (int i = 0; i < 5; ++i) runtime->Frame(1.0f / 60.0f);  // warm-up: caches, textures, driver variants
-    ASSERT_GT(renderer->Stats().MeshesDrawn, 15);
-    ASSERT_GT(renderer->Stats().Glyphs, 40);
-    ASSERT_GT(renderer->Stats().ShadowCasters, 0);
+    // Each level draws with programs and buffers of its own: all of them steady.
+    for (RenderQuality level : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        for (int i = 0; i < 5; ++i) runtime->Frame(1.0f / 60.0f);  // warm-up: caches, textures, driver variants
+        ASSERT_GT(renderer->Stats().MeshesDrawn, 15);
+        ASSERT_GT(renderer->Stats().Glyphs, 40);
+        ASSERT_GT(renderer->Stats().ShadowCasters, 0);
 
-    const TestSupport::CountAllocations allocations;
-    for (int i = 0; i < 30; ++i) runtime->Frame(1.0f / 60.0f);
-    EXPECT_EQ(allocations.Count(), 0);
+        const TestSupport::CountAllocations allocations;
+        for (int i = 0; i < 30; ++i) runtime->Frame(1.0f / 60.0f);
+        EXPECT_EQ(allocations.Count(), 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The 3D pass, read back from real frames: where things land, which side is lit.
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "tests/platform/render/RenderFixture.h"
 
@@ -8,6 +11,8 @@ namespace Platform::RenderTesting {
 namespace {
 
 using SceneRender = RenderFixture;
+
+constexpr RenderQuality AllLevels[] = {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low};
 
 TEST_F(SceneRender, FrameIsNotBlank) {
     MakeCamera({0, 2, -6}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1.0f});
@@ -40,16 +45,22 @@ TEST_F(SceneRender, ObjectsAppearWhereTheCameraProjectsThem) {
         {PrimitiveMesh::Quad, {0, 0.2f, 0}, {0, 1, 0, 1}, IsGreen},
     };
     for (const Case& c : cases) MakeMesh(c.Mesh, c.Position, c.Color, "Unlit");
-    RenderFrame();
-    for (const Case& c : cases) {
-        const glm::vec3 screen = camera.WorldToScreenPoint(c.Position);
-        const Rgb pixel = At(glm::vec2(screen));
-        EXPECT_TRUE(c.Check(pixel)) << "mesh " << static_cast<int>(c.Mesh) << " at " << screen.x << "," << screen.y
-                                    << " shows " << pixel.R << "," << pixel.G << "," << pixel.B;
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        RenderFrame();
+        ASSERT_EQ(frameWidth, Width);  // a smaller 3D pass still fills the whole frame
+        ASSERT_EQ(frameHeight, Height);
+        for (const Case& c : cases) {
+            const glm::vec3 screen = camera.WorldToScreenPoint(c.Position);
+            const Rgb pixel = At(glm::vec2(screen));
+            EXPECT_TRUE(c.Check(pixel)) << "mesh " << static_cast<int>(c.Mesh) << " at " << screen.x << "," << screen.y
+                                        << " shows " << pixel.R << "," << pixel.G << "," << pixel.B;
+        }
+        // Between them only the background.
+        EXPECT_TRUE(IsBlack(At(glm::vec2(camera.WorldToScreenPoint({0, 2.0f, 0})))));
+        EXPECT_TRUE(IsBlack(At(5, 5)));
     }
-    // Between them only the background.
-    EXPECT_TRUE(IsBlack(At(glm::vec2(camera.WorldToScreenPoint({0, 2.0f, 0})))));
-    EXPECT_TRUE(IsBlack(At(5, 5)));
 }
 
 // The face towards the camera and the light is the bright one: a wrong winding
@@ -59,13 +70,18 @@ TEST_F(SceneRender, LitSideFacesTheLight) {
     Light& sun = MakeLight({0, 0, 1}, glm::vec3(0.05f));  // travelling with the camera's view
     MakeMesh(PrimitiveMesh::Cube, {-1.2f, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
     MakeMesh(PrimitiveMesh::Sphere, {1.2f, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
-    RenderFrame();
-    for (float x : {-1.2f, 1.2f}) EXPECT_GT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({x, 0, 0})))), 450);
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        sun.transform().LookAt({0, 0, 1});
+        RenderFrame();
+        for (float x : {-1.2f, 1.2f}) EXPECT_GT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({x, 0, 0})))), 450);
 
-    // Turned round, the light comes from behind: the visible faces go dim.
-    sun.transform().LookAt({0, 0, -1});
-    RenderFrame();
-    for (float x : {-1.2f, 1.2f}) EXPECT_LT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({x, 0, 0})))), 200);
+        // Turned round, the light comes from behind: the visible faces go dim.
+        sun.transform().LookAt({0, 0, -1});
+        RenderFrame();
+        for (float x : {-1.2f, 1.2f}) EXPECT_LT(Brightness(At(glm::vec2(camera.WorldToScreenPoint({x, 0, 0})))), 200);
+    }
 }
 
 // A mirroring scale flips the triangles' winding; the renderer must still cull the back.
@@ -105,12 +121,71 @@ TEST_F(SceneRender, ObjectCastsShadowOnTheFloor) {
     MakeLight({0, -1, 0}, glm::vec3(0.2f));  // straight down
     MakeMesh(PrimitiveMesh::Plane, {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
     MakeMesh(PrimitiveMesh::Cube, {0, 2.0f, 0}, {0.8f, 0.8f, 0.8f, 1});
-    RenderFrame();
-    // Under the raised cube the floor is in shadow; off to the side it is lit.
-    const Rgb under = At(glm::vec2(camera.WorldToScreenPoint({0, 0, -0.2f})));
-    const Rgb aside = At(glm::vec2(camera.WorldToScreenPoint({2.5f, 0, -0.2f})));
-    EXPECT_LT(Brightness(under) + 150, Brightness(aside));
-    EXPECT_GT(renderer->Stats().ShadowCasters, 0);
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        RenderFrame();
+        // Under the raised cube the floor is in shadow; off to the side it is lit.
+        const Rgb under = At(glm::vec2(camera.WorldToScreenPoint({0, 0, -0.2f})));
+        const Rgb aside = At(glm::vec2(camera.WorldToScreenPoint({2.5f, 0, -0.2f})));
+        EXPECT_LT(Brightness(under) + 150, Brightness(aside));
+        // The floor casts onto nothing: only the cube goes into the map.
+        EXPECT_EQ(renderer->Stats().ShadowCasters, 1);
+        EXPECT_EQ(renderer->Stats().PartialReceivers, 1);  // the floor
+    }
+}
+
+// Under a big box (a ceiling) a shape gets no direct light at all, as it would
+// from the shadow map, but without reading it; what the ceiling hides casts no
+// shadow of its own, and a shape out in the light still does.
+TEST_F(SceneRender, ABigBoxKeepsTheLightOffWhatIsWhollyUnderIt) {
+    const Camera& camera = MakeCamera({0, 2, -7}, {0, 0.5f, 0}, {0.3f, 0.3f, 0.3f, 1});
+    MakeLight({0, -1, 0}, glm::vec3(0.15f));  // straight down
+    MakeMesh(PrimitiveMesh::Plane, {0, -0.5f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    MakeMesh(PrimitiveMesh::Cube, {-1.5f, 2.5f, 0}, {0.8f, 0.8f, 0.8f, 1}, "Standard", {2.0f, 0.1f, 2.0f});
+    MakeMesh(PrimitiveMesh::Sphere, {-1.5f, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    MakeMesh(PrimitiveMesh::Sphere, {1.5f, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        RenderFrame();
+        const RenderStats& stats = renderer->Stats();
+        EXPECT_EQ(stats.DarkReceivers, 1);     // the sphere under the ceiling
+        EXPECT_EQ(stats.PartialReceivers, 1);  // the floor, under both the ceiling and the other sphere
+        EXPECT_EQ(stats.ShadowCasters, 2);     // the ceiling and the sphere in the light
+        const Rgb covered = At(glm::vec2(camera.WorldToScreenPoint({-1.5f, 0.35f, -0.2f})));
+        const Rgb open = At(glm::vec2(camera.WorldToScreenPoint({1.5f, 0.35f, -0.2f})));
+        EXPECT_LT(Brightness(covered) + 150, Brightness(open));
+    }
+}
+
+// Drawn straight into the window, the frame is the same as drawn off-screen and copied there.
+TEST_F(SceneRender, DrawingStraightIntoTheWindowChangesNothing) {
+    MakeCamera({0, 2, -6}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1.0f});
+    MakeLight({0.3f, -1.0f, 0.5f});
+    MakeMesh(PrimitiveMesh::Sphere, {0, 0, 0}, {0.9f, 0.4f, 0.1f, 1.0f});
+    MakeMesh(PrimitiveMesh::Plane, {0, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 1.0f});
+    MakeImage(MakeCanvas(), {100, 100}, {300, 200}, {0.1f, 0.8f, 0.2f, 0.7f});
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        renderer->SetPresentDirect(false);
+        RenderFrame();
+        const std::vector<std::uint8_t> copied = pixels;
+        renderer->SetPresentDirect(true);
+        RenderFrame();
+        ASSERT_EQ(copied.size(), pixels.size());
+        // The window's buffer has its own layout (BGRA): a blend may round the other way.
+        int differ = 0, most = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const int d = std::abs(static_cast<int>(pixels[i]) - static_cast<int>(copied[i]));
+            differ += d != 0 ? 1 : 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1);
+        EXPECT_LT(differ, static_cast<int>(pixels.size() / 1000)) << differ << " bytes differ";
+        renderer->SetPresentDirect(false);
+    }
 }
 
 // A room renderer colours each of its parts with its own slot: the floor, the

@@ -266,11 +266,6 @@ const BrokenCase BrokenCases[] = {
          WriteFile(file, ValidStoreBytes(file));
          RawSql(file, "PRAGMA user_version = 2;");
      }},
-    {"ValueOutOfRange",
-     [](const fs::path& file) {
-         WriteFile(file, ValidStoreBytes(file));
-         RawSql(file, "UPDATE prefs SET value = 1099511627776 WHERE key = CAST('Money' AS BLOB);");
-     }},
 };
 
 TEST_P(BrokenStoreTest, IsMovedAsideWithOneErrorAndDefaultsApply) {
@@ -316,6 +311,50 @@ TEST_P(BrokenStoreTest, IsMovedAsideWithOneErrorAndDefaultsApply) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenStoreTest, ::testing::ValuesIn(BrokenCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PersistentStoreTest, ValuesOutOfRangeAreDroppedAndEveryOtherValueKept) {
+    {
+        PersistentStore store(_folder);
+        store.SetInt("Money", 800);
+        store.SetInt("StartedMoney", 1);
+        store.SetInt("RoomIndex", 2);
+    }
+    RawSql(StoreFile(), "INSERT INTO prefs VALUES(CAST('Weird' AS BLOB), 1099511627776);"
+                        "INSERT INTO prefs VALUES(CAST('Low' AS BLOB), -2147483649);");
+    const std::string original = ReadFile(StoreFile());
+    {
+        PersistentStore store(_folder);
+        ASSERT_EQ(_errors.size(), 1u);
+        const std::vector<fs::path> broken = BrokenFiles();
+        ASSERT_EQ(broken.size(), 1u);
+        EXPECT_TRUE(ReadFile(broken[0]) == original);
+        for (const std::string& part : {std::string("\"Weird\" = 1099511627776"), std::string("\"Low\" = -2147483649"),
+                                        broken[0].string(), std::string("kept its 3 other values")}) {
+            EXPECT_NE(_errors[0].find(part), std::string::npos) << _errors[0];
+        }
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_EQ(store.GetInt("Money"), 800);
+        EXPECT_FALSE(store.HasKey("Weird"));
+    }
+    PersistentStore reopened(_folder);  // the good values are in the new file, not only in memory
+    EXPECT_EQ(reopened.GetInt("Money"), 800);
+    EXPECT_EQ(reopened.GetInt("StartedMoney"), 1);
+    EXPECT_EQ(reopened.GetInt("RoomIndex"), 2);
+    EXPECT_FALSE(reopened.HasKey("Low"));
+    EXPECT_EQ(_errors.size(), 1u);
+}
+
+TEST_F(PersistentStoreTest, AnIntegrityFailureIsReportedOnOneLine) {
+    // A truncated store passes the header checks; the integrity check then
+    // reports several problems, each on lines of its own.
+    std::string bytes = ValidStoreBytes(StoreFile());
+    bytes.resize(bytes.size() / 2 + 100);
+    WriteFile(StoreFile(), bytes);
+    PersistentStore store(_folder);
+    ASSERT_EQ(_errors.size(), 1u);
+    EXPECT_NE(_errors[0].find("integrity check: "), std::string::npos) << _errors[0];
+    EXPECT_EQ(_errors[0].find_first_of("\r\n"), std::string::npos) << _errors[0];
+}
 
 TEST_F(PersistentStoreTest, MovedWalDatabaseStaysReadable) {
     RawSql(StoreFile(),
@@ -443,5 +482,169 @@ TEST_P(KilledProcessTest, LosesNothingWrittenBeforeTheKill) {
 
 INSTANTIATE_TEST_SUITE_P(Deaths, KilledProcessTest, ::testing::Values(Death::Kill, Death::Exit),
                          [](const auto& test) { return test.param == Death::Kill ? "Sigkill" : "Exit"; });
+
+// Writes of one batch commit together: a kill inside the batch loses all of
+// them, a kill right after it none.
+struct BatchKill {
+    const char* name;
+    const char* killAfter;  // the key whose write ends the child
+    int started;            // what a restart reads
+    int money;
+};
+
+void PrintTo(const BatchKill& c, std::ostream* out) { *out << c.name; }
+
+class BatchKillTest : public PersistentStoreTest, public ::testing::WithParamInterface<BatchKill> {};
+
+TEST_P(BatchKillTest, KeepsAllOrNone) {
+    { PersistentStore(_folder).SetInt("Day", 4); }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        PersistentStore store(_folder);
+        if (!store.Persistent()) _exit(3);
+        store.SetAfterWrite([](std::string_view key) {
+            if (key == GetParam().killAfter) raise(SIGKILL);
+        });
+        {
+            PersistentStore::Batch together(store);
+            store.SetInt("StartedMoney", 1);
+            {
+                PersistentStore::Batch inner(store);  // nested: still the outer transaction
+                store.SetInt("Money", 200);
+            }
+        }
+        store.SetInt("After", 1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    PersistentStore store(_folder);
+    EXPECT_EQ(store.GetInt("StartedMoney"), GetParam().started);
+    EXPECT_EQ(store.GetInt("Money"), GetParam().money);
+    EXPECT_EQ(store.GetInt("Day"), 4);
+    EXPECT_TRUE(_errors.empty());
+    EXPECT_TRUE(BrokenFiles().empty());
+}
+
+const BatchKill BatchKills[] = {
+    {"InsideTheBatch", "StartedMoney", 0, 0},
+    {"InsideTheInnerBatch", "Money", 0, 0},
+    {"AfterTheBatch", "After", 1, 200},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, BatchKillTest, ::testing::ValuesIn(BatchKills),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PersistentStoreTest, BatchWritesAreReadAtOnceAndReachTheFile) {
+    {
+        PersistentStore store(_folder);
+        PersistentStore::Batch together(store);
+        store.SetInt("StartedMoney", 1);
+        store.SetInt("Money", 200);
+        store.DeleteKey("Money");
+        store.SetInt("Money", 250);
+        EXPECT_EQ(store.GetInt("Money"), 250);
+    }
+    PersistentStore reopened(_folder);
+    EXPECT_EQ(reopened.GetInt("StartedMoney"), 1);
+    EXPECT_EQ(reopened.GetInt("Money"), 250);
+    EXPECT_TRUE(_errors.empty());
+}
+
+// What a store that cannot be written looks like to the game. Root writes
+// anywhere, so then the child process drops to another user (the files stay
+// root's); otherwise the permissions are taken away.
+struct Unwritable {
+    const char* name;
+    bool folderReadOnly;  // else only the file is read-only
+    bool walLeftBehind;   // the last run was killed: its values are still in the -wal
+};
+
+void PrintTo(const Unwritable& c, std::ostream* out) { *out << c.name; }
+
+class UnwritableStoreTest : public PersistentStoreTest, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableStoreTest, IsReadAndSaysOnceThatChangesAreNotSaved) {
+    const Unwritable& c = GetParam();
+    if (c.walLeftBehind) {
+        const pid_t writer = fork();
+        ASSERT_NE(writer, -1);
+        if (writer == 0) {
+            PersistentStore store(_folder);
+            store.SetInt("Money", 800);
+            store.SetInt("StartedMoney", 1);
+            raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(fs::exists(StoreFile().string() + "-wal"));
+    } else {
+        PersistentStore store(_folder);
+        store.SetInt("Money", 800);
+        store.SetInt("StartedMoney", 1);
+    }
+    const bool root = geteuid() == 0;
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms traversable = readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const auto& entry : fs::directory_iterator(_folder)) fs::permissions(entry.path(), readable);
+    if (c.folderReadOnly) fs::permissions(_folder, traversable);
+    else fs::permissions(_folder, root ? fs::perms::all : traversable | fs::perms::owner_write);
+    const std::string before = ReadFile(StoreFile());
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(pipeFds[0]);
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+        std::vector<std::string> errors;
+        const int sink = Platform::Log::AddSink([&errors](Platform::LogLevel level, std::string_view message) {
+            if (level == Platform::LogLevel::Error) errors.emplace_back(message);
+        });
+        std::ostringstream report;
+        {
+            PersistentStore store(_folder);
+            report << "money " << store.GetInt("Money") << " started " << store.GetInt("StartedMoney") << " persistent "
+                   << store.Persistent();
+            store.SetInt("Money", 900);  // the run plays on with it
+            store.SetInt("FurnitureIndex", 1);
+            report << " after " << store.GetInt("Money") << " errors " << errors.size();
+        }
+        Platform::Log::RemoveSink(sink);
+        for (const std::string& e : errors) report << "\n" << e;
+        const std::string text = report.str();
+        if (write(pipeFds[1], text.data(), text.size()) < 0) _exit(5);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(_folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string summary = text.substr(0, text.find('\n'));
+    EXPECT_EQ(summary, "money 800 started 1 persistent 0 after 900 errors 1") << text;
+    EXPECT_NE(text.find("changes will not be saved"), std::string::npos) << text;
+    EXPECT_NE(text.find(StoreFile().string()), std::string::npos) << text;
+    EXPECT_TRUE(ReadFile(StoreFile()) == before);
+    EXPECT_TRUE(BrokenFiles().empty());
+}
+
+const Unwritable UnwritableCases[] = {
+    {"ReadOnlyFolder", true, false},
+    {"ReadOnlyFile", false, false},
+    {"ReadOnlyFolderWithTheWalOfAKilledRun", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableStoreTest, ::testing::ValuesIn(UnwritableCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

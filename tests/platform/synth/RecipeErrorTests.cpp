@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "SynthTestSupport.h"
+#include "tests/support/TestDirectory.h"
 #include "platform/synth/Synth.h"
 #include "platform/synth/SynthError.h"
 
@@ -95,7 +96,7 @@ TEST(RecipeErrors, PictureRecipesNameTheBrokenField) {
 }
 
 TEST(RecipeErrors, FilesNameThemselvesAndTheirFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / "zc-synth-errors" / "sounds";
+    const auto dir = TestSupport::FreshTestDirectory("zc-synth-errors") / "sounds";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir / "typo.json") << R"({"length": 1, "layers": [{"source": "sine", "pitch": 100,}]})"; }
     try {

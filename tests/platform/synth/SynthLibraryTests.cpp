@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "SynthTestSupport.h"
+#include "tests/support/TestDirectory.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/synth/PngWriter.h"
 #include "platform/synth/SynthError.h"
@@ -21,9 +22,7 @@ namespace {
 class SynthLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root = std::filesystem::temp_directory_path() /
-                ("zc-synth-library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_root);
+        _root = TestSupport::FreshTestDirectory("zc-synth-library");  // other test runs may run beside this one
         std::filesystem::create_directories(_root / "sounds" / "teeth");
         std::filesystem::create_directories(_root / "pictures");
         Write("sounds/beep.json", R"({"length": 0.1, "layers": [{"source": "sine", "pitch": 880}]})");

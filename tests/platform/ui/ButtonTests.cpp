@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -327,6 +328,79 @@ TEST_F(ButtonClick, WidgetStateReportsWhatTheSnapshotShows) {
     EXPECT_EQ(state.TextValue, "500$");
     EXPECT_TRUE(state.Active);
     EXPECT_FALSE(state.Enabled);
+}
+
+// Keys press the button they are bound to, through its listeners, only while a
+// tap could reach it and its picture shows.
+class ButtonKeys : public ButtonClick {
+protected:
+    void Key(std::uint32_t keys) {
+        runtime.input().SetSample({false, Empty, keys});
+        runtime.Frame(Dt);
+        runtime.input().SetSample({false, Empty, 0});
+    }
+    static constexpr std::uint32_t Esc = KeyBit(Platform::Key::Escape);
+    static constexpr std::uint32_t P = KeyBit(Platform::Key::P);
+    static constexpr std::uint32_t M = KeyBit(Platform::Key::M);
+};
+
+TEST_F(ButtonKeys, AKeyPressesItsShowingButtonOnly) {
+    a.shortcutKeys = Esc | P;
+    b.shortcutKeys = M;
+    struct Mode {
+        const char* Name;
+        std::function<void(bool spoiled)> Apply;
+    };
+    const std::vector<Mode> modes = {
+        {"not interactable", [&](bool s) { a.interactable = !s; }},
+        {"button disabled", [&](bool s) { a.enabled = !s; }},
+        {"object inactive", [&](bool s) { a.gameObject().SetActive(!s); }},
+        {"canvas inactive", [&](bool s) { canvas->SetActive(!s); }},
+        {"picture switched off", [&](bool s) { a.image()->enabled = !s; }},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.Name);
+        aClicks = bClicks = 0;
+        mode.Apply(true);
+        Key(P);
+        Key(Esc);
+        EXPECT_EQ(aClicks, 0) << "a hidden or unusable button takes no key";
+        mode.Apply(false);
+        Key(P);
+        Key(Esc);
+        EXPECT_EQ(aClicks, 2);
+        EXPECT_EQ(bClicks, 0) << "each key to its own button";
+    }
+    aClicks = bClicks = 0;
+    Key(Esc | P | M);
+    EXPECT_EQ(aClicks, 1) << "two keys of one button in one frame: one press";
+    EXPECT_EQ(bClicks, 1);
+    Pointer(false, Empty);
+    EXPECT_EQ(aClicks + bClicks, 2) << "a key presses in its own frame only";
+    EXPECT_TRUE(EventLog::Instance().Contains("key", "a", 0));
+}
+
+TEST_F(ButtonKeys, TheTopmostBoundButtonTakesTheKey) {
+    int topClicks = 0;
+    GameObject& top = MakeCanvas("top", 5);
+    Button& over = MakeButton("over", top, At({100, 100}, {200, 100}), &topClicks);
+    a.shortcutKeys = P;
+    over.shortcutKeys = P;
+    Key(P);
+    EXPECT_EQ(topClicks, 1);
+    EXPECT_EQ(aClicks, 0);
+    over.gameObject().SetActive(false);
+    Key(P);
+    EXPECT_EQ(aClicks, 1) << "the next one down, once the top one is hidden";
+
+    // A panel over the button: a tap could not reach it, and neither can its key.
+    GameObject& panel = MakeCanvas("panel", 9);
+    MakeImage("cover", panel, At({0, 0}, {1080, 1920}));
+    Key(P);
+    EXPECT_EQ(aClicks, 1) << "covered";
+    panel.SetActive(false);
+    Key(P);
+    EXPECT_EQ(aClicks, 2);
 }
 
 }  // namespace

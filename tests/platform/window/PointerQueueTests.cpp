@@ -1,7 +1,11 @@
-// Pointer events to one sample per frame, and the measured frame time.
+// Pointer events to one sample per frame, and the measured frame time in
+// whole fixed game steps.
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/window/FixedStep.h"
 #include "platform/window/FrameClock.h"
 #include "platform/window/PointerQueue.h"
 
@@ -72,6 +76,47 @@ TEST(FrameClock, MeasuresCapsAndRestarts) {
     clock.Restart();  // back from minimised: the time away is not a frame
     EXPECT_FLOAT_EQ(clock.Tick(500.0), FrameClock::FirstFrameTime);
     EXPECT_NEAR(clock.Tick(500.05), 0.05f, 1e-6f);
+}
+
+TEST(PointerQueue, AKeyComesWithTheNextSampleOnly) {
+    PointerQueue queue;
+    queue.Press({1, 2});
+    queue.PressKey(KeyBit(Key::M));
+    queue.PressKey(KeyBit(Key::P));
+    const PointerSample first = queue.Next();
+    EXPECT_TRUE(first.Pressed);
+    EXPECT_EQ(first.Keys, KeyBit(Key::M) | KeyBit(Key::P));
+    EXPECT_EQ(queue.Next().Keys, 0u);
+}
+
+TEST(FixedStep, TheSameStepsAtAnyFrameRateWithTheRemainderCarried) {
+    const float step = 1.0f / 60.0f;
+    struct Case {
+        const char* name;
+        float frameTime;
+        int frames;
+        int steps;  // after all the frames
+    };
+    const std::vector<Case> cases = {
+        {"60 Hz", 1.0f / 60.0f, 600, 600},     {"144 Hz", 1.0f / 144.0f, 1440, 600}, {"30 Hz", 1.0f / 30.0f, 300, 600},
+        {"odd 47 Hz", 1.0f / 47.0f, 470, 600}, {"capped stalls", 0.1f, 10, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedStep fixed(step);
+        int steps = 0;
+        for (int i = 0; i < c.frames; ++i) steps += fixed.Advance(c.frameTime);
+        // Within one step: the last fraction may still be carried.
+        EXPECT_GE(steps, c.steps - 1);
+        EXPECT_LE(steps, c.steps);
+        EXPECT_LT(fixed.Carried(), static_cast<double>(step));
+    }
+    FixedStep fixed(step);
+    EXPECT_EQ(fixed.Advance(0.01f), 0) << "too short for a step: carried";
+    EXPECT_EQ(fixed.Advance(0.01f), 1);
+    EXPECT_NEAR(fixed.Carried(), 0.02 - static_cast<double>(step), 1e-6);
+    EXPECT_EQ(fixed.Advance(0.0f), 0);
+    EXPECT_EQ(fixed.Advance(-1.0f), 0) << "a clock going back adds nothing";
 }
 
 }  // namespace

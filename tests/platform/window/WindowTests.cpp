@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <unistd.h>
 
@@ -204,6 +205,40 @@ TEST_F(WindowedLoop, RunsTheFramesAndWritesTheScreenshot) {
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(added->IsReady());
     loop.Frame(1.0f / 60.0f);
+}
+
+// Auto quality in the loop: frames measured against a target no frame can
+// meet step the renderer down a level at a time, and each step is told.
+TEST_F(WindowedLoop, AutoQualityStepsTheRendererDown) {
+    DropRuntime();
+    Runtime loop;
+    WindowOptions options;
+    options.Width = 64;
+    options.Height = 64;
+    options.Hidden = true;
+    options.Vsync = false;
+    options.Frames = 12;
+    options.Quality = RenderQuality::High;
+    options.AutoQuality = true;
+    options.QualityTuning.TargetMilliseconds = 1e-4f;
+    options.QualityTuning.SettleFrames = 1;
+    options.QualityTuning.MeasureFrames = 2;
+    options.QualityTuning.QuickFrames = 1;
+    std::vector<RenderQuality> told;
+    options.QualitySettled = [&told](RenderQuality level) { told.push_back(level); };
+    WindowedReport report;
+    ASSERT_EQ(RunWindowed(loop, options, &report), 0);
+    EXPECT_EQ(told, (std::vector<RenderQuality>{RenderQuality::Medium, RenderQuality::Low}));
+    EXPECT_EQ(report.QualityChanges, 2);
+    EXPECT_EQ(report.Quality, RenderQuality::Low);
+
+    // A fixed level stays put, however slow the frames.
+    options.AutoQuality = false;
+    options.Quality = RenderQuality::Medium;
+    told.clear();
+    ASSERT_EQ(RunWindowed(loop, options, &report), 0);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(report.Quality, RenderQuality::Medium);
 }
 
 TEST_F(WindowedLoop, UnwritableScreenshotFails) {

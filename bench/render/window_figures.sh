@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The windowed game's figures, as a new player gets them: the teeth scene in a
+# 540x960 window on Mesa's software GL (llvmpipe), from a fresh data folder.
+#
+#   bench/render/window_figures.sh [BUILD] [QUALITY] [FIGURE...]
+#
+# BUILD is the build folder (default build/default), QUALITY a --quality value
+# (default: none given, so auto from a fresh data folder). FIGUREs, any of:
+#   time2     ms a frame pinned to cores 0 and 1: the wall time of a 600-frame
+#             run minus a 1-frame run, over 599; three times, with the range
+#   timeall   the same on every core
+#   cpu       processor ms a frame (all threads), the same two runs: what other
+#             programs on the machine change least
+#   memory    peak resident memory of the 600-frame run
+#   fragments fragment shader runs and primitives a frame (GALLIUM_HUD counters,
+#             averaged over 600 frames)
+#   instructions  instructions a frame, all threads (valgrind's callgrind: a
+#             40-frame run minus a 10-frame run; slow, but not moved by load)
+# Without FIGUREs: time2 timeall cpu memory fragments.
+#
+# Runs under the display in $DISPLAY, else under a private Xvfb (xvfb-run).
+
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build/default}
+quality=${2:-}
+shift $(( $# < 2 ? $# : 2 )) || true
+figures=("$@")
+[ ${#figures[@]} -gt 0 ] || figures=(time2 timeall cpu memory fragments)
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$quality" "${figures[@]}"
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+game="$build/app/zombie-clinic"
+[ -x "$game" ] || { echo "no $game: build first" >&2; exit 2; }
+args=(--content content)
+[ -n "$quality" ] && args+=(--quality "$quality")
+all_cores="0-$(( $(nproc --all) - 1 ))"
+
+# One run in a fresh data folder: prints "wall user system peak-kB".
+run() {
+    local cores=$1 frames=$2 data stats
+    data=$(mktemp -d)
+    stats=$(mktemp)
+    /usr/bin/time -o "$stats" -f "%e %U %S %M" taskset -c "$cores" "$game" "${args[@]}" --data-dir "$data" \
+        --frames "$frames" >/dev/null 2>&1
+    cat "$stats"
+    rm -rf "$data" "$stats"
+}
+
+per_frame() {  # cores -> "wall_ms cpu_ms peak_kB" a frame, 600 frames minus 1
+    local cores=$1 one many
+    one=($(run "$cores" 1))
+    many=($(run "$cores" 600))
+    awk -v a="${one[0]}" -v b="${many[0]}" -v ua="${one[1]}" -v sa="${one[2]}" -v ub="${many[1]}" \
+        -v sb="${many[2]}" -v peak="${many[3]}" \
+        'BEGIN { printf "%.2f %.2f %d\n", (b - a) * 1000 / 599, ((ub + sb) - (ua + sa)) * 1000 / 599, peak }'
+}
+
+repeat() {  # cores label: three runs, median and range
+    local cores=$1 label=$2 walls=() cpus=() peaks=() r
+    for _ in 1 2 3; do
+        r=($(per_frame "$cores"))
+        walls+=("${r[0]}"); cpus+=("${r[1]}"); peaks+=("${r[2]}")
+    done
+    printf '%s\n' "${walls[@]}" | sort -n | awk -v l="$label" '{v[NR]=$1} END {printf "%s: %.2f ms a frame (%.2f-%.2f)\n", l, v[2], v[1], v[3]}'
+    printf '%s\n' "${cpus[@]}" | sort -n | awk -v l="$label" '{v[NR]=$1} END {printf "%s: %.2f processor ms a frame (%.2f-%.2f)\n", l, v[2], v[1], v[3]}' >&3
+    printf '%s\n' "${peaks[@]}" | sort -n | awk '{v[NR]=$1} END {printf "peak memory: %.0f MB (%.0f-%.0f)\n", v[2] / 1024, v[1] / 1024, v[3] / 1024}' >&4
+}
+
+echo "windowed teeth scene, 540x960, ${quality:-auto} quality, $(git log -1 --format=%h 2>/dev/null || echo '?')"
+cpu_lines=$(mktemp)
+memory_lines=$(mktemp)
+for figure in "${figures[@]}"; do
+    case $figure in
+        time2) repeat 0,1 "2 cores" 3>>"$cpu_lines" 4>>"$memory_lines" ;;
+        timeall) repeat "$all_cores" "all $(nproc --all) cores" 3>>"$cpu_lines" 4>>"$memory_lines" ;;
+        cpu) [ -s "$cpu_lines" ] || repeat 0,1 "2 cores" 3>>"$cpu_lines" 4>>"$memory_lines" >/dev/null
+             cat "$cpu_lines" ;;
+        memory) [ -s "$memory_lines" ] || repeat 0,1 "2 cores" 3>>"$cpu_lines" 4>>"$memory_lines" >/dev/null
+                head -1 "$memory_lines" ;;
+        fragments)
+            hud=$(mktemp -d)
+            data=$(mktemp -d)
+            GALLIUM_HUD_DUMP_DIR=$hud GALLIUM_HUD_PERIOD=0.25 GALLIUM_HUD="ps-invocations,primitives-generated" \
+                taskset -c 0,1 "$game" "${args[@]}" --data-dir "$data" --frames 600 >/dev/null 2>&1
+            # The counters are per frame, averaged over each period; the first periods start the game.
+            awk 'NR > 4 { s += $1; n++ } END { if (n) printf "fragment shader runs: %.2f M a frame\n", s / n / 1e6 }' \
+                "$hud/ps_invocations"
+            awk 'NR > 4 { s += $1; n++ } END { if (n) printf "primitives: %.1f k a frame\n", s / n / 1e3 }' \
+                "$hud/primitives_generated"
+            rm -rf "$hud" "$data" ;;
+        instructions)
+            count() {
+                local frames=$1 out data total=0 f
+                out=$(mktemp -d)
+                data=$(mktemp -d)
+                taskset -c 0,1 valgrind --tool=callgrind --smc-check=all-non-file --callgrind-out-file="$out/cg.%p" \
+                    "$game" "${args[@]}" --data-dir "$data" --frames "$frames" >/dev/null 2>&1
+                for f in "$out"/cg.*; do total=$(( total + $(awk '/^totals/ {print $2}' "$f") )); done
+                rm -rf "$out" "$data"
+                echo "$total"
+            }
+            few=$(count 10)
+            more=$(count 40)
+            awk -v a="$few" -v b="$more" 'BEGIN { printf "instructions: %.1f M a frame\n", (b - a) / 30 / 1e6 }' ;;
+        *) echo "unknown figure $figure" >&2; exit 2 ;;
+    esac
+done
+rm -f "$cpu_lines" "$memory_lines"
