@@ -120,6 +120,7 @@ int ToInt(const char* text, int low, int high) {
 
 Options Parse(int argc, char** argv) {
     Options o;
+    o.app.ContentDir = ZC_CONTENT_DIR;  // the source folder's content unless --content names another
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (i + 1 >= argc) Usage();
