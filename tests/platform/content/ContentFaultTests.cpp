@@ -288,7 +288,12 @@ TEST_F(ContentFaultTest, VariantChainsStopAtSixteenAndLongOnesLoadQuickly) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(library.Load(files));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 3.0);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double Limit = 15.0;  // the sanitizers slow every load several times over
+#else
+    constexpr double Limit = 3.0;
+#endif
+    EXPECT_LT(seconds, Limit);
     // 16 variants stack on chain/0; every one further down the chain is too deep.
     const std::vector<std::string>& faults = library.Faults();
     EXPECT_EQ(faults.size(), 4000u - 17u);
