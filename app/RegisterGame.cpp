@@ -45,7 +45,11 @@ void RegisterGameTypes() {
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
-    Platform::SynthProviders::Install(registry);
+    // Made sounds and pictures are kept in the data folder between runs.
+    Platform::SynthProviders::Install(registry, [] {
+        const std::filesystem::path data = Platform::DataFolder();
+        return data.empty() ? data : data / "synth-cache";
+    });
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);
@@ -84,6 +88,9 @@ GameStore::~GameStore() { Platform::Prefs::Use(nullptr); }
 int CheckContentCommand(const AppOptions& options) {
     if (ContentFolderMissing(options)) return ExitContentFailed;
     RegisterGameTypes();
+    // The check makes every sound and picture from its recipe, cache or not, so
+    // that a broken recipe is found even when an older result is kept.
+    Platform::SynthProviders::Install(Platform::Content::TypeRegistry::Global());
     const std::string root = ContentRoot(options);
     const std::vector<std::string> faults = Platform::Content::CheckContent(root);
     for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
