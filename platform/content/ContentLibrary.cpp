@@ -186,7 +186,11 @@ bool ContentLibrary::Load(const ContentFiles& files) {
                 request.recipe = document.Root();
                 request.text = document.text;
             }
-            shared.info->prepare(requests);
+            try {
+                shared.info->prepare(requests);
+            } catch (const std::exception&) {
+                // Only a head start: each Load below makes what is missing and reports its faults.
+            }
         }
         Session session(data, data.faults);
         for (auto& [templateName, entry] : data.templates) session.BuildTemplate(templateName, entry);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/content/JsonAccess.h"
@@ -19,6 +22,14 @@
 
 namespace Platform {
 namespace {
+
+// The cores this process may run on (taskset and cgroups included), at least one.
+std::size_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Runs `make` on the request's recipe; a SynthError becomes a fault at its pointer.
 template <class T, class Make>
@@ -55,6 +66,22 @@ std::shared_ptr<const Sprite> FromCache(const SynthCache& cache, std::uint64_t k
     return cache.LoadPicture(key, name);
 }
 
+// A rough cost of making a recipe, so the dearest start first and the threads
+// finish together: seconds of sound, pixels of picture.
+double Cost(const Content::ResourceRequest& request, const AudioClip*) {
+    const nlohmann::json* json = Content::JsonOf(request.recipe);
+    const nlohmann::json* length = json && json->is_object() && json->contains("length") ? &(*json)["length"] : nullptr;
+    return length && length->is_number() ? length->get<double>() : 0.0;
+}
+
+double Cost(const Content::ResourceRequest& request, const Sprite*) {
+    const nlohmann::json* json = Content::JsonOf(request.recipe);
+    if (!json || !json->is_object() || !json->contains("size")) return 0.0;
+    const nlohmann::json& size = (*json)["size"];
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) return 0.0;
+    return size[0].get<double>() * size[1].get<double>();
+}
+
 // One provider for both kinds: cache first, else synthesise and keep it.
 template <class T, SynthCache::Kind K>
 class CachedProvider final : public Content::ResourceProvider<T> {
@@ -65,20 +92,31 @@ public:
         _prepared.clear();
         const SynthCache cache(_folder ? _folder() : std::filesystem::path());
         std::vector<std::shared_ptr<const T>> made(requests.size());
+        std::vector<std::pair<double, std::size_t>> order;
+        order.reserve(requests.size());
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            order.emplace_back(-Cost(requests[i], static_cast<const T*>(nullptr)), i);
+        std::sort(order.begin(), order.end());
         std::atomic<std::size_t> next{0};
         auto work = [&] {
-            for (std::size_t i = next.fetch_add(1); i < requests.size(); i = next.fetch_add(1)) {
+            for (std::size_t n = next.fetch_add(1); n < order.size(); n = next.fetch_add(1)) {
+                const std::size_t i = order[n].second;
                 // A recipe that fails here is left to Load, which reports its faults.
                 try {
                     made[i] = Get(cache, requests[i], false);
                 } catch (...) {}
             }
         };
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t helpers = std::min<std::size_t>(cores, requests.size()) - (requests.empty() ? 0 : 1);
+        const std::size_t helpers = std::min(UsableCores(), requests.size()) - (requests.empty() ? 0 : 1);
         std::vector<std::jthread> threads;
         threads.reserve(helpers);
-        for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones there do the rest
+            }
+        }
         work();
         threads.clear();  // joins
         for (std::size_t i = 0; i < requests.size(); ++i)
