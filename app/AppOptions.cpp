@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/log/Quote.h"
 #include "platform/window/FrameClock.h"
 
 #ifndef ZC_VERSION
@@ -17,26 +18,7 @@ namespace {
 constexpr std::string_view Program = "zombie-clinic";
 constexpr int MaxScreenSide = 16384;
 
-// The value as it goes into a one-line message: quoted, control bytes escaped.
-std::string Quote(std::string_view value) {
-    std::string out = "\"";
-    for (char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20 || byte == 0x7f) {
-            constexpr char Hex[] = "0123456789abcdef";
-            out += "\\x";
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 0xf]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-    return out;
-}
+using Platform::Quote;
 
 template <class Int>
 std::optional<Int> ParseInteger(std::string_view text) {

@@ -9,6 +9,7 @@
 #include "office/RegisterContentTypes.h"
 #include "operation/RegisterContentTypes.h"
 #include "platform/content/CheckContent.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
@@ -45,11 +46,16 @@ void RegisterGameTypes() {
     if (registered) return;
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
+    RegisterGameTypes(registry);
     // Made sounds and pictures are kept in the data folder between runs.
     Platform::SynthProviders::Install(registry, [] {
         const std::filesystem::path data = Platform::DataFolder();
         return data.empty() ? data : data / "synth-cache";
     });
+}
+
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
+    Platform::Content::RegisterEngineTypes(registry);
     Shell::RegisterContentTypes(registry);
     Operation::RegisterContentTypes(registry);
     Teeth::RegisterContentTypes(registry);

@@ -20,6 +20,9 @@ std::string ContentRoot(const AppOptions& options);
 
 // Registers the game's behaviours, assets and resource makers (once per process).
 void RegisterGameTypes();
+// The engine's and the game's types into `registry`, without the synthesiser:
+// sounds and pictures get the engine's stand-in providers (the fuzz target).
+void RegisterGameTypes(Platform::Content::TypeRegistry& registry);
 
 // Loads the content and registers its scenes. Null, with the faults filled in,
 // when the content does not load. Keep the library alive while the runtime

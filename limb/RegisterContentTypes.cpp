@@ -11,6 +11,7 @@
 #include "limb/SceneComponents/SpringHandUc.h"
 #include "limb/SceneComponents/ZombiePointsUc.h"
 #include "operation/hud/HudContentAccess.h"
+#include "operation/sound/SoundContentAccess.h"
 #include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
@@ -145,14 +146,7 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
                 context.Fault("springRigidbody", "the spring hand's own object needs a SpringJoint");
         });
 
-    registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite)
-        .Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite)
-        .Required()
-        .Field("breathClips", &SoundManager::breathClips)
-        .Required()
-        .NonEmpty()
+    Operation::SoundContentAccess::AddFields(registry.Behaviour<SoundManager>("Limb.SceneComponents.SoundManager"))
         .Field("detachClips", &SoundManager::detachClips)
         .Required()
         .NonEmpty()
@@ -160,12 +154,6 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required()
         .NonEmpty()
         .Field("screwdriverClips", &SoundManager::screwdriverClips)
-        .Required()
-        .NonEmpty()
-        .Field("winClips", &SoundManager::winClips)
-        .Required()
-        .NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
         .Required()
         .NonEmpty();
 }

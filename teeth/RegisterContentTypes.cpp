@@ -3,6 +3,7 @@
 #include <string>
 
 #include "operation/hud/HudContentAccess.h"
+#include "operation/sound/SoundContentAccess.h"
 #include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
@@ -112,24 +113,11 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Field("nextButton", &EmitterUc::nextButton)
         .Required();
 
-    registry.Behaviour<SoundManager>("Teeth.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite)
-        .Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite)
-        .Required()
-        .Field("breathClips", &SoundManager::breathClips)
-        .Required()
-        .NonEmpty()
+    Operation::SoundContentAccess::AddFields(registry.Behaviour<SoundManager>("Teeth.SceneComponents.SoundManager"))
         .Field("hammerClips", &SoundManager::hammerClips)
         .Required()
         .NonEmpty()
         .Field("brokenTeethClips", &SoundManager::brokenTeethClips)
-        .Required()
-        .NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
-        .Required()
-        .NonEmpty()
-        .Field("winClips", &SoundManager::winClips)
         .Required()
         .NonEmpty();
 }

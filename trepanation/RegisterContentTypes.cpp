@@ -1,6 +1,7 @@
 #include "trepanation/RegisterContentTypes.h"
 
 #include "operation/hud/HudContentAccess.h"
+#include "operation/sound/SoundContentAccess.h"
 #include "operation/tray/TrayPointsUc.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
@@ -110,14 +111,8 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
 
     Operation::HudContentAccess::AddFields(registry.Behaviour<EmitterUc>("Trepanation.SceneComponents.EmitterUc"));
 
-    registry.Behaviour<SoundManager>("Trepanation.SceneComponents.SoundManager")
-        .Field("muteSprite", &SoundManager::muteSprite)
-        .Required()
-        .Field("unmuteSprite", &SoundManager::unmuteSprite)
-        .Required()
-        .Field("breathClips", &SoundManager::breathClips)
-        .Required()
-        .NonEmpty()
+    Operation::SoundContentAccess::AddFields(
+        registry.Behaviour<SoundManager>("Trepanation.SceneComponents.SoundManager"))
         .Field("grinderToolClips", &SoundManager::grinderToolClips)
         .Required()
         .NonEmpty()
@@ -125,12 +120,6 @@ void RegisterContentTypes(Platform::Content::TypeRegistry& registry) {
         .Required()
         .NonEmpty()
         .Field("staplerClips", &SoundManager::staplerClips)
-        .Required()
-        .NonEmpty()
-        .Field("zombieReactionClips", &SoundManager::zombieReactionClips)
-        .Required()
-        .NonEmpty()
-        .Field("winClips", &SoundManager::winClips)
         .Required()
         .NonEmpty();
 }

@@ -4,8 +4,8 @@
 #include <typeinfo>
 
 #include "app/harness/FieldReflection.h"
-#include "platform/ecs/TypeName.h"
 #include "platform/ecs/World.h"
+#include "platform/log/TypeName.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
@@ -62,16 +62,7 @@ const SceneQuery::Names& SceneQuery::NamesOf(const Platform::Component& componen
     if (found != _names.end()) return found->second;
     // Type names are worked out once per type; Component::TypeName allocates.
     Names names;
-    const std::string qualified = Platform::Ecs::Detail::TypeName(typeid(component));
-    names.full.reserve(qualified.size());
-    for (std::size_t i = 0; i < qualified.size(); ++i) {
-        if (qualified[i] == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
-            names.full += '.';
-            ++i;
-        } else {
-            names.full += qualified[i];
-        }
-    }
+    names.full = Platform::DottedTypeName(typeid(component));
     names.brief = std::string(ShortName(names.full));
     // Engine components name themselves shortly ("Camera"); that name counts as well.
     names.alias = component.TypeName();

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log/Quote.h"
+
 namespace App::Harness {
 namespace {
 
@@ -31,7 +33,7 @@ bool ParseWhole(std::string_view text, std::int64_t& out) {
     return true;
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Platform::Quote;
 
 // "a.b.c": identifiers joined by dots.
 bool IsDottedName(std::string_view text) {

@@ -27,16 +27,6 @@ std::string& Scratch() {
     return scratch;
 }
 
-const char* TypeWord(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-    }
-    return "?";
-}
-
 std::string Named(std::string_view name, int id) {
     return name.empty() ? "with id " + std::to_string(id) : "\"" + std::string(name) + "\"";
 }
@@ -135,7 +125,7 @@ int Animator::ParameterIndex(int id, std::string_view name, AnimatorParameterTyp
     if (parameter.type != type) {
         if (FirstWarning(Warning::WrongType, id))
             Log::Warning("Animator on \"" + ObjectName() + "\": parameter \"" + parameter.name + "\" is a " +
-                         TypeWord(parameter.type) + ", not a " + TypeWord(type));
+                         AnimatorParameterTypeWord(parameter.type) + ", not a " + AnimatorParameterTypeWord(type));
         return -1;
     }
     return index;

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "platform/log/Quote.h"
+
 namespace Platform {
-namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-const char* TypeName(AnimatorParameterType type) {
+const char* AnimatorParameterTypeWord(AnimatorParameterType type) {
     switch (type) {
         case AnimatorParameterType::Bool: return "bool";
         case AnimatorParameterType::Trigger: return "trigger";
@@ -16,6 +15,8 @@ const char* TypeName(AnimatorParameterType type) {
     }
     return "?";
 }
+
+namespace {
 
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (mode) {
@@ -132,10 +133,10 @@ std::vector<std::string> AnimatorController::Compile() {
         if (authored.type == AnimatorParameterType::Int) parameter.defaultValue = std::round(authored.defaultValue);
         for (std::size_t q = 0; q < p; ++q) {
             if (data.parameters[q].hash != parameter.hash) continue;
-            problems.push_back(at + "/name: " + Quoted(authored.name) +
+            problems.push_back(at + "/name: " + Quote(authored.name) +
                                (parameters[q].name == authored.name
                                     ? " is already a parameter"
-                                    : " has the same id as " + Quoted(parameters[q].name)) +
+                                    : " has the same id as " + Quote(parameters[q].name)) +
                                " (/parameters/" + std::to_string(q) + ")");
         }
         data.parameters.push_back(std::move(parameter));
@@ -168,10 +169,10 @@ std::vector<std::string> AnimatorController::Compile() {
             if (!std::isfinite(authored.speed)) problems.push_back(stateAt + "/speed: expected a number");
             for (std::size_t r = 0; r < s; ++r) {
                 if (AnimatorNameHash(layer.states[r].name) != state.hash) continue;
-                problems.push_back(stateAt + "/name: " + Quoted(authored.name) +
+                problems.push_back(stateAt + "/name: " + Quote(authored.name) +
                                    (layer.states[r].name == authored.name
                                         ? " is already a state"
-                                        : " has the same id as " + Quoted(layer.states[r].name)) +
+                                        : " has the same id as " + Quote(layer.states[r].name)) +
                                    " in this layer (" + at + "/states/" + std::to_string(r) + ")");
             }
             if (authored.clip)
@@ -189,7 +190,7 @@ std::vector<std::string> AnimatorController::Compile() {
         if (!layer.defaultState.empty()) {
             const int found = findState(layer.defaultState);
             if (found < 0)
-                problems.push_back(at + "/defaultState: no state " + Quoted(layer.defaultState) + " in this layer");
+                problems.push_back(at + "/defaultState: no state " + Quote(layer.defaultState) + " in this layer");
             else compiledLayer.defaultState = found;
         }
 
@@ -200,7 +201,7 @@ std::vector<std::string> AnimatorController::Compile() {
             CompiledTransition transition;
             transition.to = findState(authored.to);
             if (transition.to < 0) {
-                problems.push_back(transitionAt + "/to: no state " + Quoted(authored.to) + " in this layer");
+                problems.push_back(transitionAt + "/to: no state " + Quote(authored.to) + " in this layer");
                 transition.to = compiledLayer.firstState;
             }
             transition.firstCondition = static_cast<int>(data.conditions.size());
@@ -225,12 +226,13 @@ std::vector<std::string> AnimatorController::Compile() {
                 for (std::size_t p = 0; p < parameters.size(); ++p)
                     if (parameters[p].name == condition.parameter) compiled.parameter = static_cast<int>(p);
                 if (compiled.parameter < 0) {
-                    problems.push_back(conditionAt + "/parameter: no parameter " + Quoted(condition.parameter));
+                    problems.push_back(conditionAt + "/parameter: no parameter " + Quote(condition.parameter));
                     compiled.parameter = 0;
                 } else if (!ModeFits(condition.mode, parameters[static_cast<std::size_t>(compiled.parameter)].type)) {
-                    problems.push_back(conditionAt + "/mode: does not apply to the " +
-                                       TypeName(parameters[static_cast<std::size_t>(compiled.parameter)].type) +
-                                       " parameter " + Quoted(condition.parameter));
+                    problems.push_back(
+                        conditionAt + "/mode: does not apply to the " +
+                        AnimatorParameterTypeWord(parameters[static_cast<std::size_t>(compiled.parameter)].type) +
+                        " parameter " + Quote(condition.parameter));
                 }
                 if (!std::isfinite(condition.threshold))
                     problems.push_back(conditionAt + "/threshold: expected a number");
@@ -246,7 +248,7 @@ std::vector<std::string> AnimatorController::Compile() {
             const AnimatorTransition& authored = layer.transitions[t];
             if (!authored.from.empty() && findState(authored.from) < 0)
                 problems.push_back(at + "/transitions/" + std::to_string(t) + "/from: no state " +
-                                   Quoted(authored.from) + " in this layer");
+                                   Quote(authored.from) + " in this layer");
         }
         for (std::size_t s = 0; s < layer.states.size(); ++s) {
             CompiledState& state = data.states[static_cast<std::size_t>(compiledLayer.firstState) + s];

@@ -38,6 +38,9 @@ constexpr int AnimatorNameHash(std::string_view name) {
 
 enum class AnimatorParameterType { Bool, Trigger, Float, Int };
 
+// "bool", "trigger", "float", "int": the type as messages name it.
+const char* AnimatorParameterTypeWord(AnimatorParameterType type);
+
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Bool;

@@ -4,7 +4,7 @@
 // Extend by specialising Codec for a new type (before the registration that
 // uses it). Built in:
 //   bool, integers, float/double, std::string, registered enums (by name),
-//   glm::vec2/3/4 (arrays; vec3 and vec4 also take colours "#rrggbb[aa]", a vec4
+//   glm::vec2/3/4 (arrays; vec3 and vec4 also take hex colours, HexColour.h, a vec4
 //   given 3 numbers gets w = 1), glm::quat (Euler degrees [x, y, z]),
 //   std::vector<X>, std::optional<X> (null or missing = none), std::map<string, X>,
 //   registered structs (an object of their fields),
@@ -26,6 +26,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/content/HexColour.h"
 #include "platform/content/Node.h"
 #include "platform/content/ReadContext.h"
 #include "platform/scene/DataAsset.h"
@@ -98,9 +99,6 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 namespace detail {
 
-// "#rrggbb" or "#rrggbbaa", each channel / 255 as written (no gamma conversion).
-bool ParseColour(const std::string& text, glm::vec4& colour);
-
 template <glm::length_t L>
 bool ReadNumbers(const Node& node, float* out, ReadContext& context, const char* expected) {
     if (!node.IsArray() || node.Size() != static_cast<std::size_t>(L)) {
@@ -138,7 +136,7 @@ struct Codec<glm::vec<3, float, Q>> {
     static void Read(const Node& node, glm::vec<3, float, Q>& value, ReadContext& context) {
         if (node.IsString()) {
             glm::vec4 colour;
-            if (!detail::ParseColour(node.AsString(), colour))
+            if (!ParseHexColour(node.AsString(), colour))
                 return context.Fault(node, "expected a colour \"#rrggbb\" or an array of 3 numbers");
             value = {colour.r, colour.g, colour.b};
             return;
@@ -155,7 +153,7 @@ struct Codec<glm::vec<4, float, Q>> {
         static constexpr const char* Expected = "expected a colour \"#rrggbb[aa]\" or an array of 3 or 4 numbers";
         if (node.IsString()) {
             glm::vec4 colour;
-            if (!detail::ParseColour(node.AsString(), colour)) return context.Fault(node, Expected);
+            if (!ParseHexColour(node.AsString(), colour)) return context.Fault(node, Expected);
             value = colour;
             return;
         }

@@ -1,10 +1,6 @@
 #include "platform/content/TypeRegistry.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
-#include "platform/content/EngineTypes.h"
+#include "platform/log/TypeName.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -21,8 +17,6 @@ TypeRegistry::TypeRegistry() {
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
-    static const bool engineTypes = (RegisterEngineTypes(registry), true);
-    static_cast<void>(engineTypes);
     return registry;
 }
 
@@ -66,20 +60,7 @@ TypeInfo* TypeRegistry::Find(std::type_index type) {
 std::string TypeRegistry::DisplayName(std::type_index type) const {
     if (const TypeInfo* info = Find(type)) return info->name;
     if (type == typeid(GameObject)) return "GameObject";
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    std::string dotted;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            dotted += '.';
-            ++i;
-        } else {
-            dotted += name[i];
-        }
-    }
-    return dotted;
+    return DottedTypeName(type);
 }
 
 }  // namespace Platform::Content

@@ -31,8 +31,9 @@ public:
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-    // The process-wide registry, with the engine types already in it: game code
-    // registers its types here at start-up, and CheckContent(root) reads through it.
+    // The process-wide registry: the game registers the engine's types
+    // (RegisterEngineTypes) and its own here at start-up, and CheckContent(root)
+    // reads through it.
     static TypeRegistry& Global();
 
     // Any component type listed under an object's "behaviours". Registering the

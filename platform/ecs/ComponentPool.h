@@ -4,7 +4,7 @@
 // Internal to the ecs: game code reaches pools only through World and Filter.
 
 #include "platform/ecs/Entity.h"
-#include "platform/ecs/TypeName.h"
+#include "platform/log/TypeName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -87,7 +87,7 @@ class ComponentPool final : public PoolBase {
     static_assert(std::is_move_assignable_v<T>, "pools move records to keep creation order");
 
 public:
-    ComponentPool() : PoolBase(TypeName(typeid(T)), std::is_empty_v<T>) {}
+    ComponentPool() : PoolBase(QualifiedTypeName(typeid(T)), std::is_empty_v<T>) {}
 
     T& DataAt(std::size_t slot) { return _data[slot]; }
     T& DataOf(Entity entity) { return _data[_sparse[entity.Index]]; }

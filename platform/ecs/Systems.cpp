@@ -1,7 +1,7 @@
 #include "platform/ecs/Systems.h"
 
-#include "platform/ecs/TypeName.h"
 #include "platform/log/Log.h"
+#include "platform/log/TypeName.h"
 
 #include <exception>
 #include <stdexcept>
@@ -17,7 +17,7 @@ System& Systems::Add(std::unique_ptr<System> system) {
     System& added = *system;
     added._world = &_world;
     added._shared = &_shared;
-    _entries.push_back(Entry{std::move(system), Detail::TypeName(typeid(added))});
+    _entries.push_back(Entry{std::move(system), QualifiedTypeName(typeid(added))});
     if (_initialised) Step(_entries.size() - 1, &System::Init, "Init");
     return added;
 }

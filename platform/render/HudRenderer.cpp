@@ -8,14 +8,13 @@
 #include "platform/log/Log.h"
 #include "platform/render/HudShaders.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace Platform {
 namespace {
 
-constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Reference units below which a text is set in the regular face: small print
 // reads better light, labels and numbers read better bold.
 constexpr float RegularBelow = 30.0f;
@@ -110,7 +109,7 @@ bool HudRenderer::Initialise(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     std::string fontError;
-    for (const char* file : {BoldFont, RegularFont})
+    for (const char* file : {BoldFontPath, RegularFontPath})
         if (!_atlas.AddFace(file, fontError)) Log::Warning("HUD text: " + fontError);
     _atlas.Finish();
     glGenTextures(1, &_fontTexture);

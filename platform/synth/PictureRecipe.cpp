@@ -8,16 +8,15 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/HexColour.h"
 #include "platform/synth/RecipeNode.h"
+#include "platform/ui/Fonts.h"
 
 namespace Platform {
 namespace {
 
 constexpr int MaxSide = 2048;  // a float RGBA canvas of 2048 x 2048 is already 64 MB
 constexpr float DegToRad = 3.14159265358979f / 180.0f;
-
-const char* const BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* const RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 using Palette = std::map<std::string, Paint, std::less<>>;
 
@@ -26,34 +25,6 @@ struct Context {
     int Width = 0;
     int Height = 0;
 };
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<glm::vec4> ParseHex(const std::string& s) {
-    if (s.empty() || s[0] != '#') return std::nullopt;
-    std::vector<int> digits;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        const int d = HexDigit(s[i]);
-        if (d < 0) return std::nullopt;
-        digits.push_back(d);
-    }
-    glm::vec4 c{0.0f, 0.0f, 0.0f, 1.0f};
-    if (digits.size() == 3 || digits.size() == 4) {
-        for (std::size_t k = 0; k < digits.size(); ++k)
-            c[static_cast<int>(k)] = static_cast<float>(digits[k] * 17) / 255.0f;
-    } else if (digits.size() == 6 || digits.size() == 8) {
-        for (std::size_t k = 0; k < digits.size() / 2; ++k)
-            c[static_cast<int>(k)] = static_cast<float>(digits[2 * k] * 16 + digits[2 * k + 1]) / 255.0f;
-    } else {
-        return std::nullopt;
-    }
-    return c;
-}
 
 glm::vec4 ParseSolid(const RecipeNode& node, const Palette* palette) {
     if (node.IsArray()) {
@@ -74,7 +45,8 @@ glm::vec4 ParseSolid(const RecipeNode& node, const Palette* palette) {
         }
         node.Fail("no palette colour named \"" + s.substr(1) + "\"");
     }
-    if (auto c = ParseHex(s)) return *c;
+    glm::vec4 hex;
+    if (Content::ParseHexColour(s, hex)) return hex;
     node.Fail("expected a colour such as \"#3a7d44\", \"#3a7d44cc\" or \"$name\", got \"" + s + "\"");
 }
 
@@ -352,7 +324,7 @@ void ParseGeometry(const RecipeNode& node, PictureShape& shape) {
             shape.Center = node["center"].Vec2();
             shape.TextSize = static_cast<float>(node["size"].Number(4.0, 1024.0));
             shape.LetterSpacing = static_cast<float>(node.NumberOr("spacing", 0.0, -100.0, 1000.0));
-            shape.Font = node.ChoiceOr("font", 0, {"bold", "regular"}) == 0 ? BoldFont : RegularFont;
+            shape.Font = node.ChoiceOr("font", 0, {"bold", "regular"}) == 0 ? BoldFontPath : RegularFontPath;
             break;
     }
 }

@@ -10,8 +10,6 @@
 // loads read it back; without one every load synthesises everything, as
 // --check-content must so that a broken recipe is always found. Either way the
 // recipes of a load are made in parallel before the loader asks for them.
-//
-// Built only when the content module is (see CMakeLists.txt).
 
 #include <filesystem>
 #include <functional>

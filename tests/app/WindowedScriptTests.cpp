@@ -26,7 +26,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "tests/platform/render/TestDisplay.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestDirectory.h"
 
 extern char** environ;

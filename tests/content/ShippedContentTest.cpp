@@ -24,6 +24,7 @@
 #include "platform/audio/RecordingBackend.h"
 #include "platform/content/CheckContent.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -60,6 +61,7 @@ using Platform::Transform;
 Platform::Content::TypeRegistry& GameRegistry() {
     static Platform::Content::TypeRegistry& registry = []() -> Platform::Content::TypeRegistry& {
         Platform::Content::TypeRegistry& global = Platform::Content::TypeRegistry::Global();
+        Platform::Content::RegisterEngineTypes(global);
         Shell::RegisterContentTypes(global);
         Operation::RegisterContentTypes(global);
         Teeth::RegisterContentTypes(global);

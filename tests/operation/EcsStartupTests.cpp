@@ -116,6 +116,15 @@ TEST_F(EcsStartupTest, DestroyTearsDownOnceAndEachVisitStartsFromAFreshWorld) {
     EXPECT_EQ(second.world()->EntityCount(), 0u);
 }
 
+TEST_F(EcsStartupTest, EachStartupHasAWorldAndASystemGroupOfItsOwn) {
+    TestStartup& first = Startup();
+    TestStartup& second = Startup();
+    Frames();
+    ASSERT_NE(first.systems(), nullptr);
+    EXPECT_NE(first.systems(), second.systems()) << "each scene its own group";
+    EXPECT_NE(first.world(), second.world());
+}
+
 TEST_F(EcsStartupTest, AnObjectDestroyedBeforeItsStartTearsNothingDown) {
     TestStartup& startup = Startup();
     GameObject::Destroy(startup.gameObject());

@@ -67,6 +67,13 @@ TEST_F(SoundManagerTest, BreathClipsFollowInListOrderRoundAndRound) {
     // Each starts as the one before ends, give or take a frame.
     EXPECT_NEAR(SecondsOf(Starts("breath1")[0] - Starts("breath0")[0]), 0.5, 1.0 / 60.0 + 1e-3);
     EXPECT_NEAR(SecondsOf(Starts("breath0")[1] - Starts("breath1")[0]), 0.25, 1.0 / 60.0 + 1e-3);
+    // And so on round the list: no gap anywhere.
+    std::vector<std::int64_t> starts;
+    for (const auto& played : Backend().Played())
+        if (played.Clip.rfind("breath", 0) == 0) starts.push_back(played.StartFrame);
+    const double lengths[] = {0.5, 0.25};
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(SecondsOf(starts[i] - starts[i - 1]), lengths[(i - 1) % 2], 1.0 / 60.0 + 1e-3) << i;
 }
 
 TEST_F(SoundManagerTest, DelaysCountGameTimeAndRequestsOverlap) {
@@ -135,11 +142,17 @@ TEST_F(SoundManagerTest, TheToolLoopSwellsWhileItWorksAndTurnsBackFromWhereItGot
     sound.tool.SetRun(false);
     Seconds(0.05f);
     EXPECT_NEAR(loop.volume(), 0.15f, 0.06f) << "turned back from where it was";
+    EXPECT_TRUE(loop.isPlaying());
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(loop.volume(), 0.0f);
+    EXPECT_LE(loop.pitch(), 0.5f + 1e-4f);
+    EXPECT_GT(loop.pitch(), 0.5f - 1.0f / 60.0f - 1e-4f) << "stops one step past its rest pitch at most";
     sound.tool.SetRun(true);
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(loop.volume(), 1.0f);
     EXPECT_GE(loop.pitch(), 0.8f);
     EXPECT_LT(loop.pitch(), 0.8f + 1.0f / 60.0f + 1e-4f) << "stops one step past its top";
+    EXPECT_EQ(PlayedCount("tool"), 1) << "the loop never restarts";
 }
 
 }  // namespace

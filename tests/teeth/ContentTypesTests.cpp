@@ -12,7 +12,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
-#include "shell/SceneComponents/TeethIformation.h"
+#include "shell/RegisterContentTypes.h"
 #include "teeth/Data/TeethData.h"
 #include "teeth/RegisterContentTypes.h"
 
@@ -25,13 +25,7 @@ class TeethContentTest : public ::testing::Test {
 protected:
     TeethContentTest() {
         Platform::Content::RegisterEngineTypes(registry);
-        // The shell's spare-set behaviour, as far as these files use it.
-        using SceneComponents::TeethIformation;
-        registry.Struct<TeethIformation::TeethStruct>("SceneComponents.TeethIformation.TeethStruct")
-            .Field("teethTop", &TeethIformation::TeethStruct::teethTop)
-            .Field("teethBottom", &TeethIformation::TeethStruct::teethBottom);
-        registry.Behaviour<TeethIformation>("SceneComponents.TeethIformation")
-            .Field("teethStruct", &TeethIformation::teethStruct);
+        Shell::RegisterContentTypes(registry);  // the spare-set behaviour, TeethIformation
         Operation::RegisterContentTypes(registry);
         Teeth::RegisterContentTypes(registry);
     }

@@ -3,19 +3,13 @@
 #include <exception>
 
 #include "platform/content/CheckContext.h"
+#include "platform/log/Quote.h"
 #include "platform/scene/GameObject.h"
 
 namespace Platform::Content::detail {
 namespace {
 
-std::string Quote(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.push_back('"');
-    quoted.append(text);
-    quoted.push_back('"');
-    return quoted;
-}
+using Platform::Quote;
 
 // The check context of one value: its file, its place in it, and the name of the
 // shared file it came from.

@@ -7,6 +7,7 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/detail/Session.h"
+#include "platform/log/Quote.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
@@ -25,7 +26,7 @@ bool IsOneOf(std::string_view key, const std::array<std::string_view, N>& keys) 
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Platform::Quote;
 
 }  // namespace
 

@@ -63,7 +63,7 @@ const std::vector<BrokenCase>& Cases() {
          {{"scenes/clinic.json", "/objects/0/behaviours/0/offset", "[1, 2]"}},
          "scenes/clinic.json:/objects/0/behaviours/0/offset: expected an array of 3 numbers"},
         {"bad colour",
-         {{"scenes/clinic.json", "/objects/0/behaviours/0/tint", R"("#ff00")"}},
+         {{"scenes/clinic.json", "/objects/0/behaviours/0/tint", R"("#ff000")"}},
          "scenes/clinic.json:/objects/0/behaviours/0/tint: expected a colour \"#rrggbb[aa]\" or an array of 3 or 4 "
          "numbers"},
         {"unknown enum value",

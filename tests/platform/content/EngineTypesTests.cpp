@@ -3,28 +3,19 @@
 // engine components resolve, shared resources come from their providers, and
 // the engine's validators report at the place in the file.
 
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/EngineTypes.h"
-#include "platform/scene/GameObject.h"
-#include "tests/platform/content/ContentTestSupport.h"
-
-#if defined(ZC_CONTENT_WITH_PHYSICS)
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
-#endif
-#if defined(ZC_CONTENT_WITH_AUDIO)
-#include "platform/audio/AudioSource.h"
-#endif
-#if defined(ZC_CONTENT_WITH_ANIMATION)
-#include "platform/animation/Animator.h"
-#endif
-#if defined(ZC_CONTENT_WITH_UI)
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#endif
+#include "tests/platform/content/ContentTestSupport.h"
 
 namespace {
 
@@ -53,7 +44,6 @@ protected:
     }
 };
 
-#if defined(ZC_CONTENT_WITH_PHYSICS)
 TEST_F(EngineTypesTest, PhysicsComponentsAndJointReferences) {
     GameObject& hand = Load(OneScene(R"([
         {"name": "Body", "behaviours": [{"type": "Rigidbody", "isKinematic": true, "mass": 3}]},
@@ -91,9 +81,7 @@ TEST_F(EngineTypesTest, JointToAnObjectWithoutABody) {
     EXPECT_EQ(library.Faults(), std::vector<std::string>{"scenes/main.json:/objects/1/behaviours/1/connectedBody: "
                                                          "wrong component type: \"Wall\" has no Rigidbody"});
 }
-#endif
 
-#if defined(ZC_CONTENT_WITH_AUDIO)
 TEST_F(EngineTypesTest, AudioSourceTakesItsClipFromTheSoundProvider) {
     Platform::Content::ContentFiles files = OneScene(R"([
         {"name": "Speaker", "behaviours": [
@@ -131,9 +119,7 @@ TEST_F(EngineTypesTest, ProviderSwappedBeforeALoadIsTheOneAsked) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(library.Faults(), std::vector<std::string>{"sounds/unused.json:/frequency: missing required field"});
 }
-#endif
 
-#if defined(ZC_CONTENT_WITH_ANIMATION)
 constexpr const char* HammerController = R"({
     "parameters": [{"name": "Kick", "type": "Bool"}],
     "layers": [{"states": [
@@ -178,9 +164,7 @@ TEST_F(EngineTypesTest, ControllerAndClipProblemsPointIntoTheirFiles) {
     EXPECT_EQ(library.Faults()[1],
               "controllers/hammer.json:/layers/0/transitions/1/to: no state \"Idel\" in this layer");
 }
-#endif
 
-#if defined(ZC_CONTENT_WITH_UI)
 TEST_F(EngineTypesTest, HudWidgets) {
     Platform::Content::ContentFiles files = OneScene(R"([{"name": "Canvas",
         "behaviours": [{"type": "Canvas", "referenceResolution": [1080, 1920], "sortOrder": 2}],
@@ -217,15 +201,10 @@ TEST_F(EngineTypesTest, HudWidgets) {
     EXPECT_EQ(text->alignment, Platform::TextAlignment::UpperLeft);
     EXPECT_FALSE(text->raycastTarget);  // the constructor's default stays when not authored
 }
-#endif
 
-TEST_F(EngineTypesTest, EngineModulesOfThisBuildAreRegistered) {
-    EXPECT_NE(registry.Find("MeshRenderer"), nullptr);
-    EXPECT_NE(registry.Find("Camera"), nullptr);
-    EXPECT_EQ(registry.Find("BoxCollider") != nullptr, Platform::Content::EngineTypesHavePhysics());
-    EXPECT_EQ(registry.Find("AudioSource") != nullptr, Platform::Content::EngineTypesHaveAudio());
-    EXPECT_EQ(registry.Find("Animator") != nullptr, Platform::Content::EngineTypesHaveAnimation());
-    EXPECT_EQ(registry.Find("Button") != nullptr, Platform::Content::EngineTypesHaveUi());
+TEST_F(EngineTypesTest, EveryEngineModuleRegistersItsTypes) {
+    for (const char* type : {"MeshRenderer", "Camera", "BoxCollider", "AudioSource", "Animator", "Button"})
+        EXPECT_NE(registry.Find(type), nullptr) << type;
 }
 
 }  // namespace

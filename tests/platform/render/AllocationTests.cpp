@@ -1,42 +1,8 @@
-// A steady frame must not touch the heap. This program replaces the global
-// operator new so that a test can count allocations made while frames render.
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// A steady frame must not touch the heap: the program links the shared
+// allocation counter, which counts every allocation made while frames render.
 
 #include "tests/platform/render/RenderFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-}  // namespace
-
-namespace {
-void* Allocate(std::size_t size) noexcept {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-// Every plain form, so that no block is freed by another family than made it
-// (the GL driver's compiler uses the nothrow and array forms).
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* memory = Allocate(size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    if (void* memory = Allocate(size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace Platform::RenderTesting {
 namespace {
@@ -72,11 +38,9 @@ TEST_F(RenderAllocations, SteadyFramesAllocateNothing) {
     ASSERT_GT(renderer->Stats().Glyphs, 40);
     ASSERT_GT(renderer->Stats().ShadowCasters, 0);
 
-    allocations = 0;
-    counting = true;
+    const TestSupport::CountAllocations allocations;
     for (int i = 0; i < 30; ++i) runtime->Frame(1.0f / 60.0f);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations.Count(), 0);
 }
 
 }  // namespace

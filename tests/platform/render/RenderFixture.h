@@ -20,7 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
 #include "platform/window/Window.h"
-#include "tests/platform/render/TestDisplay.h"
+#include "tests/support/TestDisplay.h"
 
 namespace Platform::RenderTesting {
 

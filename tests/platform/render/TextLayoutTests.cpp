@@ -8,11 +8,12 @@
 #include <glm/common.hpp>
 
 #include "platform/render/TextLayout.h"
+#include "platform/ui/Fonts.h"
 
 namespace Platform {
 namespace {
 
-constexpr const char* Font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* Font = RegularFontPath;
 
 class TextLayoutTest : public ::testing::Test {
 protected:

@@ -37,7 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "tests/harness/ListedReflection.h"
+#include "tests/app/harness/ListedReflection.h"
 
 namespace FakeGame::Teeth {
 

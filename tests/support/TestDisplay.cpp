@@ -1,4 +1,4 @@
-#include "tests/platform/render/TestDisplay.h"
+#include "tests/support/TestDisplay.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -129,7 +129,7 @@ const char* const Awkward[] = {
     "event \xc3\x28",
 };
 
-int Replay(int argc, char** argv) {
+[[maybe_unused]] int Replay(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--write-seed") {
         const fs::path dir = argv[2];
         fs::create_directories(dir);

@@ -36,7 +36,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
-#include "tests/harness/ListedReflection.h"
+#include "tests/app/harness/ListedReflection.h"
 
 namespace HarnessTest {
 
