@@ -13,6 +13,7 @@
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Printable.h"
+#include "platform/store/DataFolder.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -47,7 +48,11 @@ void RegisterGameTypes() {
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
     RegisterGameTypes(registry);
-    Platform::SynthProviders::Install(registry);
+    // Made sounds and pictures are kept in the data folder between runs.
+    Platform::SynthProviders::Install(registry, [] {
+        const std::filesystem::path data = Platform::DataFolder();
+        return data.empty() ? data : data / "synth-cache";
+    });
 }
 
 void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
@@ -90,6 +95,9 @@ std::unique_ptr<Platform::Content::ContentLibrary> LoadGameOrReport(Platform::Ru
 int CheckContentCommand(const AppOptions& options) {
     if (ContentFolderMissing(options)) return ExitContentFailed;
     RegisterGameTypes();
+    // The check makes every sound and picture from its recipe, cache or not, so
+    // that a broken recipe is found even when an older result is kept.
+    Platform::SynthProviders::Install(Platform::Content::TypeRegistry::Global());
     const std::string root = ContentRoot(options);
     const std::vector<std::string> faults = Platform::Content::CheckContent(root);
     for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", Platform::Printable(fault).c_str());

@@ -3,12 +3,14 @@
 // process (the figure that matters) and then again warm:
 //   types    registering the game's types and resource makers (once per process)
 //   content  loading and checking every content file (sounds and pictures are
-//            synthesised here)
+//            synthesised here, in parallel, into a fresh cache in the data folder)
 //   scene    the boot scene, frames until it has loaded the first operation, and
 //            that scene's first frame (Awake and Start of every object)
-// Prints each phase and their sum as shares of the 200 ms goal, and the peak
+// Prints each phase and their sum as shares of the first-run goal, and the peak
 // resident memory after each phase. With --repeat N the content load alone is
-// then made N times more (a fresh runtime each) and its median printed.
+// then made N times more (a fresh runtime each, the cache now full, as on every
+// start after the first) and its median printed against the later-run goal and
+// as a ratio to the first run.
 //
 //   content_bench [--content DIR] [--repeat N]
 
@@ -38,7 +40,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double GoalMs = 200.0;
+constexpr double GoalMs = 100.0;      // the first start, in a fresh data folder
+constexpr double LaterGoalMs = 50.0;  // every start after it
 constexpr int FirstOperation = 1;
 constexpr int MaxBootFrames = 600;
 constexpr float FrameTime = 1.0f / 60.0f;
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Saved data and analytics files go to a folder of their own.
+    // Saved data, analytics and the synthesis cache go to a folder of their own,
+    // emptied so that the first start makes everything.
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zc-content-bench";
     std::filesystem::remove_all(data);
     Platform::SetDataFolderOverride(data.string());
@@ -148,7 +152,8 @@ int main(int argc, char** argv) {
     }
     Platform::Prefs::Use(nullptr);
 
-    std::printf("cold start (goal %.0f ms), content %s\n", GoalMs, App::ContentRoot(options).c_str());
+    std::printf("cold start in a fresh data folder (goal %.0f ms), content %s\n", GoalMs,
+                App::ContentRoot(options).c_str());
     std::printf("  types    %8.2f ms  %5.1f %%\n", cold.types, Share(cold.types));
     std::printf("  content  %8.2f ms  %5.1f %%\n", cold.content, Share(cold.content));
     std::printf("  scene    %8.2f ms  %5.1f %%  (%d boot frames, %zu objects live)\n", cold.scene, Share(cold.scene),
@@ -158,8 +163,12 @@ int main(int argc, char** argv) {
                 cold.peakAfterContentKb, cold.peakAfterSceneKb);
     if (!loads.empty()) {
         std::sort(loads.begin(), loads.end());
-        std::printf("content load again (median of %zu): %.2f ms, %.1f %%; peak resident after %ld kB\n", loads.size(),
-                    loads[loads.size() / 2], Share(loads[loads.size() / 2]), PeakKb());
+        const double median = loads[loads.size() / 2];
+        std::printf(
+            "content load again, from the cache (median of %zu, range %.2f-%.2f): %.2f ms, %.1f %% of the %.0f ms "
+            "goal; %.2fx faster than the first; peak resident after %ld kB\n",
+            loads.size(), loads.front(), loads.back(), median, 100.0 * median / LaterGoalMs, LaterGoalMs,
+            median > 0.0 ? cold.content / median : 0.0, PeakKb());
     }
     return 0;
 }

@@ -242,6 +242,25 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
     }
 
     {
+        // Providers may make every recipe of their folder at once (in parallel)
+        // before the build asks for them one by one.
+        for (const SharedFolder& shared : sharedFolders) {
+            if (shared.info->kind != TypeKind::Resource || !shared.info->prepare) continue;
+            std::vector<ResourceRequest> requests;
+            for (const auto& [path, document] : data.documents) {
+                if (!document.parsed || !NameIn(path, shared.folder, name)) continue;
+                ResourceRequest& request = requests.emplace_back();
+                request.name = name;
+                request.file = document.file;
+                request.recipe = document.Root();
+                request.text = document.text;
+            }
+            try {
+                shared.info->prepare(requests);
+            } catch (const std::exception&) {
+                // Only a head start: each Load below makes what is missing and reports its faults.
+            }
+        }
         Session session(data, data.faults);
         for (auto& [templateName, entry] : data.templates) session.BuildTemplate(templateName, entry);
         for (auto& [assetName, entry] : data.assets) session.BuildAsset(assetName, entry);

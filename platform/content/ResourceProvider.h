@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ public:
     // Makes the resource from its recipe. On failure: report the faults and return
     // null (an exception is reported as one fault with its message).
     virtual std::shared_ptr<const T> Load(const ResourceRequest& request) = 0;
+    // Called once per load, before any Load, with every recipe of the folder
+    // (their `report` is empty): a provider may make them all at once, in
+    // parallel, and answer the Loads from that. Faults are reported by Load only.
+    virtual void Prepare(std::span<const ResourceRequest> requests) { (void)requests; }
 };
 
 // A provider from a function, for small providers and tests.

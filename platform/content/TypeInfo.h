@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -121,6 +122,7 @@ struct TypeInfo {
     std::string resourceKey;
     std::string resourceFolder;
     std::function<std::shared_ptr<const void>(const ResourceRequest& request)> load;
+    std::function<void(std::span<const ResourceRequest> requests)> prepare;  // optional: see ResourceProvider
 };
 
 }  // namespace Platform::Content

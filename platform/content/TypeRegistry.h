@@ -110,6 +110,7 @@ public:
         TypeInfo* info = Find(typeid(T));
         if (!info || info->kind != TypeKind::Resource)
             throw std::logic_error("Provide: " + DisplayName(typeid(T)) + " is not a registered resource kind");
+        info->prepare = [provider](std::span<const ResourceRequest> requests) { provider->Prepare(requests); };
         info->load = [provider = std::move(provider)](const ResourceRequest& request) -> std::shared_ptr<const void> {
             return provider->Load(request);
         };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <glm/geometric.hpp>
@@ -21,8 +22,12 @@ struct LoadedFont {
 };
 
 // Fonts stay loaded for the life of the process; there are one or two of them.
+// Pictures are made on several threads at once, so the table is locked; a font
+// once loaded is only read.
 const LoadedFont& Font(const std::string& path) {
+    static std::mutex lock;
     static std::map<std::string, LoadedFont> fonts;
+    const std::lock_guard<std::mutex> guard(lock);
     auto it = fonts.find(path);
     if (it != fonts.end()) return it->second;
     std::ifstream file(path, std::ios::binary);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/content/ContentFiles.h"
@@ -10,6 +14,8 @@
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Runtime.h"
+#include "platform/synth/Synth.h"
+#include "platform/synth/SynthCache.h"
 #include "platform/synth/SynthProviders.h"
 #include "platform/ui/Sprite.h"
 
@@ -65,6 +71,86 @@ TEST(SynthProviders, ReportBrokenRecipesAsFaultsAtTheirPlace) {
     EXPECT_TRUE(has("sounds/teeth/knock.json:/layers/0/pitch: expected a note name"))
         << ::testing::PrintToString(faults);
     EXPECT_TRUE(has("pictures/dot.json:/shapes/0: missing field \"radius\"")) << ::testing::PrintToString(faults);
+}
+
+// Loads the folder's knock with the providers installed over `cacheFolder`.
+std::shared_ptr<const Platform::AudioClip> LoadKnock(const Platform::Content::ContentFiles& files,
+                                                     const std::filesystem::path& cacheFolder) {
+    Platform::Runtime runtime;
+    Platform::Content::TypeRegistry registry;
+    Platform::Content::RegisterEngineTypes(registry);
+    Platform::SynthProviders::Install(registry, [cacheFolder] { return cacheFolder; });
+    Platform::Content::ContentLibrary content(registry);
+    if (!content.Load(files)) return nullptr;
+    return content.FindShared<Platform::AudioClip>("teeth/knock");
+}
+
+bool SameSamples(const Platform::AudioClip& a, const Platform::AudioClip& b) {
+    return std::equal(a.samples().begin(), a.samples().end(), b.samples().begin(), b.samples().end());
+}
+
+TEST(SynthProviders, KeepWhatTheyMakeAndReadItBackOnTheNextLoad) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "synth-providers-cache";
+    std::filesystem::remove_all(folder);
+    auto files = Folder();
+    // More recipes than cores, so the parallel making has work to share.
+    for (int i = 0; i < 24; ++i)
+        files.Set("sounds/tone-" + std::to_string(i) + ".json",
+                  R"({"length": 0.05, "layers": [{"source": "saw", "pitch": )" + std::to_string(100 + 10 * i) + "}]}");
+    const std::string recipe = *files.Find("sounds/teeth/knock.json");
+    const auto expected = Platform::SynthesizeSound(nlohmann::json::parse(recipe), "teeth/knock");
+
+    // First load: made (in parallel, the same samples as one by one) and kept.
+    const auto made = LoadKnock(files, folder);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(SameSamples(*made, *expected));
+    const Platform::SynthCache cache(folder);
+    const auto key = Platform::SynthCache::Key(Platform::SynthCache::Kind::Sound, "teeth/knock", recipe);
+    ASSERT_TRUE(std::filesystem::exists(cache.EntryPath(Platform::SynthCache::Kind::Sound, key)));
+    EXPECT_TRUE(std::filesystem::exists(cache.EntryPath(
+        Platform::SynthCache::Kind::Picture,
+        Platform::SynthCache::Key(Platform::SynthCache::Kind::Picture, "dot", *files.Find("pictures/dot.json")))));
+
+    // Second load: the entry is what is used (a planted one shows it).
+    const auto planted = Platform::SynthesizeSound(
+        nlohmann::json::parse(R"({"length": 0.25, "layers": [{"source": "square", "pitch": 90}]})"), "other");
+    ASSERT_TRUE(cache.Store(key, *planted));
+    const auto cached = LoadKnock(files, folder);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(SameSamples(*cached, *planted));
+    EXPECT_EQ(cached->name(), "teeth/knock");
+
+    // Without a cache (as --check-content loads) the recipe is made again.
+    const auto checked = LoadKnock(files, {});
+    ASSERT_NE(checked, nullptr);
+    EXPECT_TRUE(SameSamples(*checked, *expected));
+
+    // A damaged entry is made again and replaced.
+    std::ofstream(cache.EntryPath(Platform::SynthCache::Kind::Sound, key), std::ios::binary | std::ios::trunc)
+        << "garbage";
+    const auto rebuilt = LoadKnock(files, folder);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(SameSamples(*rebuilt, *expected));
+    const auto again = cache.LoadSound(key, "teeth/knock");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(SameSamples(*again, *expected));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SynthProviders, ReportBrokenRecipesWithACacheToo) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "synth-providers-broken";
+    std::filesystem::remove_all(folder);
+    auto files = Folder();
+    files.Set("sounds/teeth/knock.json", R"({"length": 0.25, "layers": [{"source": "sine", "pitch": "loud"}]})");
+    Platform::Runtime runtime;
+    Platform::Content::TypeRegistry registry;
+    Platform::Content::RegisterEngineTypes(registry);
+    Platform::SynthProviders::Install(registry, [folder] { return folder; });
+    Platform::Content::ContentLibrary content(registry);
+    EXPECT_FALSE(content.Load(files));
+    ASSERT_EQ(content.Faults().size(), 1u) << ::testing::PrintToString(content.Faults());
+    EXPECT_NE(content.Faults().front().find("sounds/teeth/knock.json:/layers/0/pitch"), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+#include "platform/synth/SynthCache.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/ui/Sprite.h"
+
+namespace Platform {
+namespace {
+
+constexpr char Magic[8] = {'Z', 'C', 'S', 'Y', 'N', 'T', 'H', '\x01'};
+constexpr std::uint32_t FormatVersion = 1;
+constexpr std::size_t HeaderSize = 64;
+constexpr std::uint32_t MaxSampleRate = 384000;
+
+// The fixed header, written field by field at fixed offsets (native byte
+// order: the cache never leaves the machine, and a foreign order fails the
+// format check).
+struct Header {
+    std::uint32_t format = FormatVersion;
+    std::uint32_t version = SynthVersion;
+    std::uint32_t kind = 0;
+    std::uint32_t a = 0;  // channels, or width
+    std::uint64_t key = 0;
+    std::uint32_t b = 0;      // sample rate, or height
+    std::uint64_t count = 0;  // frames (sounds)
+    std::uint64_t payloadBytes = 0;
+    std::uint64_t checksum = 0;
+};
+
+template <class T>
+void Put(unsigned char* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+template <class T>
+T Get(const unsigned char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void Encode(const Header& h, unsigned char* out) {
+    std::memset(out, 0, HeaderSize);
+    std::memcpy(out, Magic, sizeof Magic);
+    Put(out + 8, h.format);
+    Put(out + 12, h.version);
+    Put(out + 16, h.kind);
+    Put(out + 20, h.a);
+    Put(out + 24, h.key);
+    Put(out + 32, h.b);
+    Put(out + 40, h.count);
+    Put(out + 48, h.payloadBytes);
+    Put(out + 56, h.checksum);
+}
+
+bool Decode(const unsigned char* in, Header& h) {
+    if (std::memcmp(in, Magic, sizeof Magic) != 0) return false;
+    h.format = Get<std::uint32_t>(in + 8);
+    h.version = Get<std::uint32_t>(in + 12);
+    h.kind = Get<std::uint32_t>(in + 16);
+    h.a = Get<std::uint32_t>(in + 20);
+    h.key = Get<std::uint64_t>(in + 24);
+    h.b = Get<std::uint32_t>(in + 32);
+    h.count = Get<std::uint64_t>(in + 40);
+    h.payloadBytes = Get<std::uint64_t>(in + 48);
+    h.checksum = Get<std::uint64_t>(in + 56);
+    return Get<std::uint32_t>(in + 36) == 0;
+}
+
+// A 64-bit hash eight bytes at a time (damage detection and keys, not security).
+std::uint64_t Hash(const void* data, std::size_t size, std::uint64_t seed) {
+    constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = seed ^ (size * Mul);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto mix = [&](std::uint64_t word) {
+        h ^= word * 0xBF58476D1CE4E5B9ull;
+        h = (h << 27 | h >> 37) * Mul + 0x94D049BB133111EBull;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) mix(Get<std::uint64_t>(bytes + i));
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes + i, size - i);
+    mix(tail);
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+const char* KindName(SynthCache::Kind kind) { return kind == SynthCache::Kind::Sound ? "sound" : "picture"; }
+
+// Reads a whole entry whose header passes `expected`; false for anything else.
+bool ReadEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::uint64_t key, Header& header,
+               std::vector<unsigned char>& payload, std::uint64_t (*expectedPayload)(const Header&)) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size < HeaderSize) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    unsigned char raw[HeaderSize];
+    if (!in.read(reinterpret_cast<char*>(raw), HeaderSize) || !Decode(raw, header)) return false;
+    if (header.format != FormatVersion || header.version != SynthVersion ||
+        header.kind != static_cast<std::uint32_t>(kind) || header.key != key)
+        return false;
+    const std::uint64_t bytes = expectedPayload(header);  // 0 when the sizes are out of bounds
+    if (bytes == 0 || header.payloadBytes != bytes || size - HeaderSize != bytes) return false;
+    payload.resize(static_cast<std::size_t>(bytes));
+    if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(bytes))) return false;
+    return Hash(payload.data(), payload.size(), key) == header.checksum;
+}
+
+std::uint64_t SoundPayload(const Header& h) {
+    if ((h.a != 1 && h.a != 2) || h.b == 0 || h.b > MaxSampleRate || h.count == 0 ||
+        h.count > SynthCache::MaxSoundFrames)
+        return 0;
+    return h.count * h.a * sizeof(float);
+}
+
+std::uint64_t PicturePayload(const Header& h) {
+    if (h.a == 0 || h.b == 0 || h.a > SynthCache::MaxPictureSide || h.b > SynthCache::MaxPictureSide || h.count != 0)
+        return 0;
+    return std::uint64_t{h.a} * h.b * 4;
+}
+
+// Writes beside the entry and renames it into place, so a reader (or a start
+// that dies half-way) never sees half an entry.
+bool WriteEntry(const std::filesystem::path& folder, const std::filesystem::path& path, Header header,
+                const void* payload, std::size_t bytes) {
+    static std::atomic<unsigned> counter{0};
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return false;
+    header.payloadBytes = bytes;
+    header.checksum = Hash(payload, bytes, header.key);
+    unsigned char raw[HeaderSize];
+    Encode(header, raw);
+    std::filesystem::path temporary = path;
+    temporary += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(raw), HeaderSize);
+        out.write(static_cast<const char*>(payload), static_cast<std::streamsize>(bytes));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) std::filesystem::remove(temporary, error);
+    return !error;
+}
+
+}  // namespace
+
+SynthCache::SynthCache(std::filesystem::path folder) : _folder(std::move(folder)) {}
+
+std::uint64_t SynthCache::Key(Kind kind, std::string_view name, std::string_view recipe) {
+    std::uint64_t h =
+        Hash(name.data(), name.size(), (std::uint64_t{SynthVersion} << 32) | static_cast<std::uint32_t>(kind));
+    return Hash(recipe.data(), recipe.size(), h);
+}
+
+std::filesystem::path SynthCache::EntryPath(Kind kind, std::uint64_t key) const {
+    char file[48];
+    std::snprintf(file, sizeof file, "%s-%016llx.bin", KindName(kind), static_cast<unsigned long long>(key));
+    return _folder / file;
+}
+
+std::shared_ptr<const AudioClip> SynthCache::LoadSound(std::uint64_t key, const std::string& name) const {
+    if (!enabled()) return nullptr;
+    Header header;
+    std::vector<unsigned char> payload;
+    if (!ReadEntry(EntryPath(Kind::Sound, key), Kind::Sound, key, header, payload, SoundPayload)) return nullptr;
+    std::vector<float> samples(payload.size() / sizeof(float));
+    std::memcpy(samples.data(), payload.data(), payload.size());
+    for (float sample : samples)
+        if (!std::isfinite(sample) || std::fabs(sample) > 1.0001f) return nullptr;
+    return AudioClip::Create(name, static_cast<int>(header.a), static_cast<int>(header.b), std::move(samples));
+}
+
+std::shared_ptr<const Sprite> SynthCache::LoadPicture(std::uint64_t key, const std::string& name) const {
+    if (!enabled()) return nullptr;
+    Header header;
+    std::vector<unsigned char> payload;
+    if (!ReadEntry(EntryPath(Kind::Picture, key), Kind::Picture, key, header, payload, PicturePayload)) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->width = static_cast<int>(header.a);
+    sprite->height = static_cast<int>(header.b);
+    sprite->pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(payload));
+    return sprite;
+}
+
+bool SynthCache::Store(std::uint64_t key, const AudioClip& clip) const {
+    if (!enabled() || clip.frames() <= 0 || static_cast<std::uint64_t>(clip.frames()) > MaxSoundFrames) return false;
+    Header header;
+    header.kind = static_cast<std::uint32_t>(Kind::Sound);
+    header.key = key;
+    header.a = static_cast<std::uint32_t>(clip.channels());
+    header.b = static_cast<std::uint32_t>(clip.sampleRate());
+    header.count = static_cast<std::uint64_t>(clip.frames());
+    const std::span<const float> samples = clip.samples();
+    return WriteEntry(_folder, EntryPath(Kind::Sound, key), header, samples.data(), samples.size_bytes());
+}
+
+bool SynthCache::Store(std::uint64_t key, const Sprite& sprite) const {
+    if (!enabled() || !sprite.pixels || sprite.width <= 0 || sprite.height <= 0 ||
+        sprite.width > static_cast<int>(MaxPictureSide) || sprite.height > static_cast<int>(MaxPictureSide) ||
+        sprite.pixels->size() != static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4)
+        return false;
+    Header header;
+    header.kind = static_cast<std::uint32_t>(Kind::Picture);
+    header.key = key;
+    header.a = static_cast<std::uint32_t>(sprite.width);
+    header.b = static_cast<std::uint32_t>(sprite.height);
+    return WriteEntry(_folder, EntryPath(Kind::Picture, key), header, sprite.pixels->data(), sprite.pixels->size());
+}
+
+}  // namespace Platform

@@ -1,0 +1,63 @@
+#pragma once
+// Made sounds and pictures kept on disk between runs, so a start reads a few
+// files instead of synthesising everything again. An entry is named after a
+// hash of the recipe (its name and bytes) and of SynthVersion; it is outside
+// input like any file in the data folder, so every entry is checked (magic,
+// versions, key, bounded sizes, a checksum of the payload) and anything that
+// does not fit is ignored and made again, never trusted.
+//
+//   Platform::SynthCache cache(dataFolder / "synth-cache");
+//   const auto key = Platform::SynthCache::Key(Platform::SynthCache::Kind::Sound, name, recipeBytes);
+//   if (auto clip = cache.LoadSound(key, name)) return clip;
+//   clip = SynthesizeSound(...);
+//   cache.Store(key, *clip);  // best effort: a full disk only costs the next start
+//
+// Safe to use from several threads at once (entries are written to a temporary
+// file and renamed into place).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class AudioClip;
+struct Sprite;
+
+// Raise whenever the synthesiser makes different samples or pixels from the
+// same recipe: every cached entry of an older version is then made again.
+constexpr std::uint32_t SynthVersion = 1;
+
+class SynthCache {
+public:
+    enum class Kind : std::uint32_t { Sound = 1, Picture = 2 };
+
+    // Largest entries accepted: two minutes of stereo at 48 kHz, 4096² pixels.
+    static constexpr std::uint64_t MaxSoundFrames = 48000ull * 120ull;
+    static constexpr std::uint32_t MaxPictureSide = 4096;
+
+    // An empty folder makes a cache that keeps nothing.
+    explicit SynthCache(std::filesystem::path folder);
+
+    const std::filesystem::path& folder() const { return _folder; }
+    bool enabled() const { return !_folder.empty(); }
+
+    static std::uint64_t Key(Kind kind, std::string_view name, std::string_view recipe);
+    // The entry's file: "<folder>/sound-<16 hex digits>.bin".
+    std::filesystem::path EntryPath(Kind kind, std::uint64_t key) const;
+
+    // Null when there is no entry or it is damaged, foreign or of another version.
+    std::shared_ptr<const AudioClip> LoadSound(std::uint64_t key, const std::string& name) const;
+    std::shared_ptr<const Sprite> LoadPicture(std::uint64_t key, const std::string& name) const;
+
+    // False when the entry could not be written (the cache then stays without it).
+    bool Store(std::uint64_t key, const AudioClip& clip) const;
+    bool Store(std::uint64_t key, const Sprite& sprite) const;
+
+private:
+    std::filesystem::path _folder;
+};
+
+}  // namespace Platform
