@@ -6,16 +6,19 @@
 #
 # BUILD is the build folder (default build/default), QUALITY a --quality value
 # (default: none given, so auto from a fresh data folder). FIGUREs, any of:
-#   time2     ms a frame pinned to cores 0 and 1: the wall time of a 600-frame
-#             run minus a 1-frame run, over 599; three times, with the range
+#   time2     ms a picture pinned to cores 0 and 1, as the game reports it for a
+#             600-step run (the window shows a picture every turn of its loop;
+#             the game moves in fixed steps); three runs, the median and range
 #   timeall   the same on every core
-#   cpu       processor ms a frame (all threads), the same two runs: what other
-#             programs on the machine change least
-#   memory    peak resident memory of the 600-frame run
+#   cpu       processor ms a picture (all threads): the 600-step run's minus a
+#             1-step run's, over the pictures between; other programs on the
+#             machine change it least
+#   memory    peak resident memory of the 600-step run
 #   fragments fragment shader runs and primitives a frame (GALLIUM_HUD counters,
-#             averaged over 600 frames)
-#   instructions  instructions a frame, all threads (valgrind's callgrind: a
-#             40-frame run minus a 10-frame run; slow, but not moved by load)
+#             averaged over the run)
+#   instructions  instructions a picture, all threads (valgrind's callgrind: a
+#             40-step run minus a 10-step run, over the pictures between; slow,
+#             but not moved by load)
 # Without FIGUREs: time2 timeall cpu memory fragments.
 #
 # Runs under the display in $DISPLAY, else under a private Xvfb (xvfb-run).
@@ -38,34 +41,42 @@ args=(--content content)
 [ -n "$quality" ] && args+=(--quality "$quality")
 all_cores="0-$(( $(nproc --all) - 1 ))"
 
-# One run in a fresh data folder: prints "wall user system peak-kB".
+# One run in a fresh data folder: prints "cpu-seconds peak-kB pictures ms-a-picture".
 run() {
-    local cores=$1 frames=$2 data stats
+    local cores=$1 steps=$2 data stats log
     data=$(mktemp -d)
     stats=$(mktemp)
-    /usr/bin/time -o "$stats" -f "%e %U %S %M" taskset -c "$cores" "$game" "${args[@]}" --data-dir "$data" \
-        --frames "$frames" >/dev/null 2>&1
-    cat "$stats"
-    rm -rf "$data" "$stats"
+    log=$(mktemp)
+    /usr/bin/time -o "$stats" -f "%U %S %M" taskset -c "$cores" "$game" "${args[@]}" --data-dir "$data" \
+        --frames "$steps" >/dev/null 2>"$log"
+    # "windowed run: N game steps, P pictures at ...; M ms a picture, ..."
+    awk -v report="$(grep 'windowed run:' "$log" | tail -1)" '{
+        n = split(report, w, " "); pictures = 0; ms = 0
+        for (i = 1; i <= n; i++) {
+            if (w[i] ~ /^picture/ && w[i - 1] ~ /^[0-9]+$/) pictures = w[i - 1]
+            if (w[i] == "picture," && w[i - 1] == "a" && w[i - 2] == "ms") ms = w[i - 3]
+        }
+        printf "%.3f %d %d %s\n", $1 + $2, $3, pictures, ms
+    }' "$stats"
+    rm -rf "$data" "$stats" "$log"
 }
 
-per_frame() {  # cores -> "wall_ms cpu_ms peak_kB" a frame, 600 frames minus 1
+per_picture() {  # cores -> "ms cpu_ms peak_kB" a picture
     local cores=$1 one many
     one=($(run "$cores" 1))
     many=($(run "$cores" 600))
-    awk -v a="${one[0]}" -v b="${many[0]}" -v ua="${one[1]}" -v sa="${one[2]}" -v ub="${many[1]}" \
-        -v sb="${many[2]}" -v peak="${many[3]}" \
-        'BEGIN { printf "%.2f %.2f %d\n", (b - a) * 1000 / 599, ((ub + sb) - (ua + sa)) * 1000 / 599, peak }'
+    awk -v ca="${one[0]}" -v cb="${many[0]}" -v pa="${one[2]}" -v pb="${many[2]}" -v ms="${many[3]}" \
+        -v peak="${many[1]}" 'BEGIN { printf "%.2f %.2f %d\n", ms, (cb - ca) * 1000 / (pb - pa), peak }'
 }
 
 repeat() {  # cores label: three runs, median and range
     local cores=$1 label=$2 walls=() cpus=() peaks=() r
     for _ in 1 2 3; do
-        r=($(per_frame "$cores"))
+        r=($(per_picture "$cores"))
         walls+=("${r[0]}"); cpus+=("${r[1]}"); peaks+=("${r[2]}")
     done
-    printf '%s\n' "${walls[@]}" | sort -n | awk -v l="$label" '{v[NR]=$1} END {printf "%s: %.2f ms a frame (%.2f-%.2f)\n", l, v[2], v[1], v[3]}'
-    printf '%s\n' "${cpus[@]}" | sort -n | awk -v l="$label" '{v[NR]=$1} END {printf "%s: %.2f processor ms a frame (%.2f-%.2f)\n", l, v[2], v[1], v[3]}' >&3
+    printf '%s\n' "${walls[@]}" | sort -n | awk -v l="$label" '{v[NR]=$1} END {printf "%s: %.2f ms a picture (%.2f-%.2f)\n", l, v[2], v[1], v[3]}'
+    printf '%s\n' "${cpus[@]}" | sort -n | awk -v l="$label" '{v[NR]=$1} END {printf "%s: %.2f processor ms a picture (%.2f-%.2f)\n", l, v[2], v[1], v[3]}' >&3
     printf '%s\n' "${peaks[@]}" | sort -n | awk '{v[NR]=$1} END {printf "peak memory: %.0f MB (%.0f-%.0f)\n", v[2] / 1024, v[1] / 1024, v[3] / 1024}' >&4
 }
 
@@ -92,19 +103,21 @@ for figure in "${figures[@]}"; do
                 "$hud/primitives_generated"
             rm -rf "$hud" "$data" ;;
         instructions)
-            count() {
-                local frames=$1 out data total=0 f
+            count() {  # steps -> "instructions pictures"
+                local steps=$1 out data total=0 f pictures
                 out=$(mktemp -d)
                 data=$(mktemp -d)
                 taskset -c 0,1 valgrind --tool=callgrind --smc-check=all-non-file --callgrind-out-file="$out/cg.%p" \
-                    "$game" "${args[@]}" --data-dir "$data" --frames "$frames" >/dev/null 2>&1
+                    "$game" "${args[@]}" --data-dir "$data" --frames "$steps" >/dev/null 2>"$out/log"
                 for f in "$out"/cg.*; do total=$(( total + $(awk '/^totals/ {print $2}' "$f") )); done
+                pictures=$(grep 'windowed run:' "$out/log" | sed 's/.* \([0-9]*\) pictures.*/\1/')
                 rm -rf "$out" "$data"
-                echo "$total"
+                echo "$total ${pictures:-0}"
             }
-            few=$(count 10)
-            more=$(count 40)
-            awk -v a="$few" -v b="$more" 'BEGIN { printf "instructions: %.1f M a frame\n", (b - a) / 30 / 1e6 }' ;;
+            few=($(count 10))
+            more=($(count 40))
+            awk -v a="${few[0]}" -v b="${more[0]}" -v pa="${few[1]}" -v pb="${more[1]}" \
+                'BEGIN { if (pb > pa) printf "instructions: %.1f M a picture\n", (b - a) / (pb - pa) / 1e6 }' ;;
         *) echo "unknown figure $figure" >&2; exit 2 ;;
     esac
 done
