@@ -28,6 +28,11 @@ int RunHeadless(const AppOptions& options) {
         std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
         return ExitBadUsage;
     }
+    // Sounds and pictures still being made when the run ends are settled here,
+    // before the store lets go of the data folder. Nothing a headless run writes
+    // depends on samples or pixels (it mixes nothing), and every clip's length
+    // and picture's size is known at load, so it need not wait for them.
+    BackgroundSynthesis synthesis;
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(HeadlessWidth), options.Height.value_or(HeadlessHeight));

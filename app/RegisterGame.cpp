@@ -48,12 +48,18 @@ void RegisterGameTypes() {
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
     RegisterGameTypes(registry);
-    // Made sounds and pictures are kept in the data folder between runs.
-    Platform::SynthProviders::Install(registry, [] {
-        const std::filesystem::path data = Platform::DataFolder();
-        return data.empty() ? data : data / "synth-cache";
-    });
+    // Made sounds and pictures are kept in the data folder between runs, and
+    // made (or read back) in the background so that a start does not wait.
+    Platform::SynthProviders::Install(
+        registry,
+        [] {
+            const std::filesystem::path data = Platform::DataFolder();
+            return data.empty() ? data : data / "synth-cache";
+        },
+        Platform::SynthTiming::Background);
 }
+
+BackgroundSynthesis::~BackgroundSynthesis() { Platform::SynthProviders::StopBackground(); }
 
 void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
     Platform::Content::RegisterEngineTypes(registry);

@@ -18,7 +18,23 @@ namespace App {
 std::string ContentRoot(const AppOptions& options);
 
 // Registers the game's behaviours, assets and resource makers (once per process).
+// Sounds and pictures are then made in the background after each load (late
+// clips and pictures, see platform/synth/SynthProviders.h): call
+// Platform::SynthProviders::WaitForBackground() where their samples or pixels
+// must be there, and keep a BackgroundSynthesis for the length of a run.
 void RegisterGameTypes();
+
+// Ends the background work when a run ends: what has not started is dropped,
+// what has is finished (a cache entry is never left half-written). Declare it
+// after the GameStore, so that it ends before the store lets go of the data
+// folder.
+class BackgroundSynthesis {
+public:
+    BackgroundSynthesis() = default;
+    BackgroundSynthesis(const BackgroundSynthesis&) = delete;
+    BackgroundSynthesis& operator=(const BackgroundSynthesis&) = delete;
+    ~BackgroundSynthesis();
+};
 // The engine's and the game's types into `registry`, without the synthesiser:
 // sounds and pictures get the engine's stand-in providers (the fuzz target).
 void RegisterGameTypes(Platform::Content::TypeRegistry& registry);

@@ -29,6 +29,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
+#include "platform/synth/SynthProviders.h"
 #include "platform/window/ControllerRumble.h"
 #include "platform/window/RunWindowed.h"
 #include "platform/window/Window.h"
@@ -141,6 +142,7 @@ int RunWindowedGame(const AppOptions& options) {
         std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
         return ExitBadUsage;
     }
+    BackgroundSynthesis synthesis;  // ends the background making of sounds and pictures before the store goes
 
     // Free play opens the window as it was left; scripts and the player get the
     // size they ask for, so that they run as they do headless.
@@ -155,6 +157,9 @@ int RunWindowedGame(const AppOptions& options) {
     // Declared after the runtime so that it goes first: its templates live there.
     std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
     if (!content) return ExitContentFailed;
+    // Scripts and screenshots see every picture drawn, as on every run; the
+    // player gets the window at once and the last pictures a moment later.
+    if (harness || !options.Screenshot.empty()) Platform::SynthProviders::WaitForBackground();
     runtime.Scenes().LoadSceneNow(0);
 
     // Vibration goes to a game controller's rumble where one is attached.

@@ -104,6 +104,8 @@ void OpenAlBackend::State::DropStaleBuffers() {
 }
 
 ALuint OpenAlBackend::State::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    // A late clip still being made plays silent (no buffer, nothing kept).
+    if (!clip->ready()) return 0;
     auto found = Buffers.find(clip.get());
     if (found != Buffers.end() && !found->second.Clip.expired()) return found->second.Id;
     DropStaleBuffers();

@@ -113,7 +113,8 @@ void MixVoice(const AudioVoice& voice, int frames, const Ramp& ramp, float* out)
 }  // namespace
 
 void VoiceMixer::Mix(const AudioVoice& voice, std::span<float> out, int outChannels) {
-    if (!voice.Clip || voice.Clip->frames() == 0 || voice.Frames <= 0) return;
+    // A late clip still being made is silent; the voice keeps its time all the same.
+    if (!voice.Clip || !voice.Clip->ready() || voice.Clip->frames() == 0 || voice.Frames <= 0) return;
     const int frames = std::min(voice.Frames, static_cast<int>(out.size()) / outChannels);
     const Ramp ramp{voice.PreviousGain, voice.Gain,
                     voice.PreviousGain == voice.Gain ? 0 : std::min(RampFrames, frames)};

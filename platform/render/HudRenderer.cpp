@@ -237,6 +237,7 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
     float shape = 0.0f;
     GLuint texture = 0;
     if (const SpritePtr& sprite = image.sprite) {
+        if (!sprite->Ready()) return;  // a picture still being made is not drawn yet
         const SpriteEntry& entry = EntryFor(sprite);
         color *= sprite->color;
         if (image.preserveAspect && sprite->width > 0 && sprite->height > 0)

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Sprite.h"
@@ -95,24 +99,51 @@ std::uint64_t Hash(const void* data, std::size_t size, std::uint64_t seed) {
 
 const char* KindName(SynthCache::Kind kind) { return kind == SynthCache::Kind::Sound ? "sound" : "picture"; }
 
-// Reads a whole entry whose header passes `expected`; false for anything else.
+// An open file, closed on every way out.
+struct File {
+    int fd = -1;
+    ~File() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Reads exactly `bytes` at `offset`; a short file or an error is false.
+bool ReadAt(int fd, void* into, std::size_t bytes, off_t offset) {
+    auto* at = static_cast<unsigned char*>(into);
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, at, bytes, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        at += got;
+        bytes -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+// Reads a whole entry whose header passes the checks straight into `payload`
+// (the header first, so nothing is allocated for a file that does not fit);
+// false for anything else.
+template <class Element>
 bool ReadEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::uint64_t key, Header& header,
-               std::vector<unsigned char>& payload, std::uint64_t (*expectedPayload)(const Header&)) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size < HeaderSize) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+               std::vector<Element>& payload, std::uint64_t (*expectedPayload)(const Header&)) {
+    File file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
     unsigned char raw[HeaderSize];
-    if (!in.read(reinterpret_cast<char*>(raw), HeaderSize) || !Decode(raw, header)) return false;
+    if (size < HeaderSize || !ReadAt(file.fd, raw, HeaderSize, 0) || !Decode(raw, header)) return false;
     if (header.format != FormatVersion || header.version != SynthVersion ||
         header.kind != static_cast<std::uint32_t>(kind) || header.key != key)
         return false;
     const std::uint64_t bytes = expectedPayload(header);  // 0 when the sizes are out of bounds
-    if (bytes == 0 || header.payloadBytes != bytes || size - HeaderSize != bytes) return false;
-    payload.resize(static_cast<std::size_t>(bytes));
-    if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(bytes))) return false;
-    return Hash(payload.data(), payload.size(), key) == header.checksum;
+    if (bytes == 0 || bytes % sizeof(Element) != 0 || header.payloadBytes != bytes || size - HeaderSize != bytes)
+        return false;
+    payload.resize(static_cast<std::size_t>(bytes / sizeof(Element)));
+    if (!ReadAt(file.fd, payload.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(HeaderSize)))
+        return false;
+    return Hash(payload.data(), static_cast<std::size_t>(bytes), key) == header.checksum;
 }
 
 std::uint64_t SoundPayload(const Header& h) {
@@ -173,28 +204,39 @@ std::filesystem::path SynthCache::EntryPath(Kind kind, std::uint64_t key) const 
     return _folder / file;
 }
 
-std::shared_ptr<const AudioClip> SynthCache::LoadSound(std::uint64_t key, const std::string& name) const {
+bool SynthCache::ReadSound(std::uint64_t key, SoundShape& shape, std::vector<float>& samples) const {
+    if (!enabled()) return false;
+    Header header;
+    if (!ReadEntry(EntryPath(Kind::Sound, key), Kind::Sound, key, header, samples, SoundPayload)) return false;
+    for (float sample : samples)
+        if (!std::isfinite(sample) || std::fabs(sample) > 1.0001f) return false;
+    shape = {static_cast<int>(header.a), static_cast<int>(header.b), static_cast<std::int64_t>(header.count)};
+    return true;
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> SynthCache::ReadPicture(std::uint64_t key, int& width,
+                                                                         int& height) const {
     if (!enabled()) return nullptr;
     Header header;
-    std::vector<unsigned char> payload;
-    if (!ReadEntry(EntryPath(Kind::Sound, key), Kind::Sound, key, header, payload, SoundPayload)) return nullptr;
-    std::vector<float> samples(payload.size() / sizeof(float));
-    std::memcpy(samples.data(), payload.data(), payload.size());
-    for (float sample : samples)
-        if (!std::isfinite(sample) || std::fabs(sample) > 1.0001f) return nullptr;
-    return AudioClip::Create(name, static_cast<int>(header.a), static_cast<int>(header.b), std::move(samples));
+    std::vector<std::uint8_t> pixels;
+    if (!ReadEntry(EntryPath(Kind::Picture, key), Kind::Picture, key, header, pixels, PicturePayload)) return nullptr;
+    width = static_cast<int>(header.a);
+    height = static_cast<int>(header.b);
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+}
+
+std::shared_ptr<const AudioClip> SynthCache::LoadSound(std::uint64_t key, const std::string& name) const {
+    SoundShape shape;
+    std::vector<float> samples;
+    if (!ReadSound(key, shape, samples)) return nullptr;
+    return AudioClip::Create(name, shape.channels, shape.sampleRate, std::move(samples));
 }
 
 std::shared_ptr<const Sprite> SynthCache::LoadPicture(std::uint64_t key, const std::string& name) const {
-    if (!enabled()) return nullptr;
-    Header header;
-    std::vector<unsigned char> payload;
-    if (!ReadEntry(EntryPath(Kind::Picture, key), Kind::Picture, key, header, payload, PicturePayload)) return nullptr;
     auto sprite = std::make_shared<Sprite>();
+    sprite->pixels = ReadPicture(key, sprite->width, sprite->height);
+    if (!sprite->pixels) return nullptr;
     sprite->name = name;
-    sprite->width = static_cast<int>(header.a);
-    sprite->height = static_cast<int>(header.b);
-    sprite->pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(payload));
     return sprite;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -51,6 +52,15 @@ public:
     // Null when there is no entry or it is damaged, foreign or of another version.
     std::shared_ptr<const AudioClip> LoadSound(std::uint64_t key, const std::string& name) const;
     std::shared_ptr<const Sprite> LoadPicture(std::uint64_t key, const std::string& name) const;
+
+    // The same, read into the caller's buffers for a clip or picture made late.
+    struct SoundShape {
+        int channels = 0;
+        int sampleRate = 0;
+        std::int64_t frames = 0;
+    };
+    bool ReadSound(std::uint64_t key, SoundShape& shape, std::vector<float>& samples) const;
+    std::shared_ptr<const std::vector<std::uint8_t>> ReadPicture(std::uint64_t key, int& width, int& height) const;
 
     // False when the entry could not be written (the cache then stays without it).
     bool Store(std::uint64_t key, const AudioClip& clip) const;

@@ -7,29 +7,21 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 #include "platform/audio/AudioClip.h"
 #include "platform/content/JsonAccess.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/log/Log.h"
 #include "platform/synth/PictureRecipe.h"
 #include "platform/synth/PictureSynth.h"
 #include "platform/synth/SoundRecipe.h"
 #include "platform/synth/SoundSynth.h"
+#include "platform/synth/SynthBackground.h"
 #include "platform/synth/SynthCache.h"
 #include "platform/synth/SynthError.h"
 #include "platform/ui/Sprite.h"
 
 namespace Platform {
 namespace {
-
-// The cores this process may run on (taskset and cgroups included), at least one.
-std::size_t UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Runs `make` on the request's recipe; a SynthError becomes a fault at its pointer.
 template <class T, class Make>
@@ -82,14 +74,77 @@ double Cost(const Content::ResourceRequest& request, const Sprite*) {
     return size[0].get<double>() * size[1].get<double>();
 }
 
+// Pictures are made before sounds: the first frame may show them, while no
+// sound plays before the player does something.
+constexpr int PictureRank = 0;
+constexpr int SoundRank = 1;
+
+// A late clip of the recipe's length, its samples read from the cache or made
+// in the background. Throws SynthError when the recipe does not read.
+std::shared_ptr<const AudioClip> Late(const nlohmann::json& json, const Content::ResourceRequest& request,
+                                      std::uint64_t key, const std::filesystem::path& folder, const AudioClip*) {
+    auto recipe = std::make_shared<const SoundRecipe>(SoundRecipe::Parse(json, request.name, request.file));
+    std::shared_ptr<AudioClip> clip = AudioClip::CreateLate(request.name, 1, SoundRecipe::SampleRate, recipe->Frames());
+    SynthBackground::Process().Add(SoundRank, recipe->Length, [clip, recipe, key, folder]() -> std::string {
+        const SynthCache cache(folder);
+        SynthCache::SoundShape shape;
+        std::vector<float> samples;
+        if (cache.ReadSound(key, shape, samples) && shape.channels == clip->channels() &&
+            shape.sampleRate == clip->sampleRate() && shape.frames == clip->frames())
+            return clip->Deliver(std::move(samples)) ? std::string() : recipe->File + ": delivered twice";
+        if (!clip->Deliver(SoundSynth::Render(*recipe)))
+            return recipe->File + ": made a sound of another length than its recipe gives";
+        cache.Store(key, *clip);
+        return {};
+    });
+    return clip;
+}
+
+std::shared_ptr<const Sprite> Late(const nlohmann::json& json, const Content::ResourceRequest& request,
+                                   std::uint64_t key, const std::filesystem::path& folder, const Sprite*) {
+    auto recipe = std::make_shared<const PictureRecipe>(PictureRecipe::Parse(json, request.name, request.file));
+    auto sprite = std::make_shared<Sprite>();
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    sprite->name = request.name;
+    sprite->width = recipe->Width;
+    sprite->height = recipe->Height;
+    sprite->arrived = arrived;
+    const double cost = static_cast<double>(recipe->Width) * recipe->Height;
+    SynthBackground::Process().Add(PictureRank, cost, [sprite, arrived, recipe, key, folder]() -> std::string {
+        const SynthCache cache(folder);
+        int width = 0;
+        int height = 0;
+        auto pixels = cache.ReadPicture(key, width, height);
+        const bool cached = pixels && width == sprite->width && height == sprite->height;
+        if (!cached) pixels = std::make_shared<const std::vector<std::uint8_t>>(PictureSynth::Render(*recipe));
+        if (pixels->size() != static_cast<std::size_t>(sprite->width) * static_cast<std::size_t>(sprite->height) * 4)
+            return recipe->File + ": made a picture of another size than its recipe gives";
+        sprite->pixels = std::move(pixels);
+        arrived->store(true, std::memory_order_release);
+        if (!cached) cache.Store(key, *sprite);
+        return {};
+    });
+    return sprite;
+}
+
+void ReportFailures() {
+    for (const std::string& failure : SynthBackground::Process().TakeFailures())
+        Log::Warning("synth: " + failure + "; it stays silent or undrawn");
+}
+
 // One provider for both kinds: cache first, else synthesise and keep it.
 template <class T, SynthCache::Kind K>
 class CachedProvider final : public Content::ResourceProvider<T> {
 public:
-    explicit CachedProvider(SynthProviders::CacheFolder folder) : _folder(std::move(folder)) {}
+    CachedProvider(SynthProviders::CacheFolder folder, SynthTiming timing)
+        : _folder(std::move(folder)), _timing(timing) {}
 
     void Prepare(std::span<const Content::ResourceRequest> requests) override {
         _prepared.clear();
+        if (_timing == SynthTiming::Background) {
+            PrepareLate(requests);
+            return;
+        }
         const SynthCache cache(_folder ? _folder() : std::filesystem::path());
         std::vector<std::shared_ptr<const T>> made(requests.size());
         std::vector<std::pair<double, std::size_t>> order;
@@ -107,7 +162,7 @@ public:
                 } catch (...) {}
             }
         };
-        const std::size_t helpers = std::min(UsableCores(), requests.size()) - (requests.empty() ? 0 : 1);
+        const std::size_t helpers = std::min(SynthBackground::UsableCores(), requests.size()) - (requests.empty() ? 0 : 1);
         std::vector<std::jthread> threads;
         threads.reserve(helpers);
         for (std::size_t i = 0; i < helpers; ++i) {
@@ -130,6 +185,20 @@ public:
     }
 
 private:
+    // Every recipe that reads becomes a late resource at once; one that does
+    // not is left to Load, which reports its faults.
+    void PrepareLate(std::span<const Content::ResourceRequest> requests) {
+        const std::filesystem::path folder = _folder ? _folder() : std::filesystem::path();
+        for (const Content::ResourceRequest& request : requests) {
+            const nlohmann::json* json = Content::JsonOf(request.recipe);
+            if (!json) continue;
+            try {
+                const std::uint64_t key = Key(request);
+                _prepared[key] = Late(*json, request, key, folder, static_cast<const T*>(nullptr));
+            } catch (...) {}
+        }
+    }
+
     static std::uint64_t Key(const Content::ResourceRequest& request) {
         return SynthCache::Key(K, request.name, request.text);
     }
@@ -151,22 +220,35 @@ private:
     }
 
     SynthProviders::CacheFolder _folder;
+    SynthTiming _timing;
     std::map<std::uint64_t, std::shared_ptr<const T>> _prepared;
 };
 
 }  // namespace
 
-std::shared_ptr<Content::ResourceProvider<AudioClip>> SynthProviders::Sounds(CacheFolder cacheFolder) {
-    return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder));
+std::shared_ptr<Content::ResourceProvider<AudioClip>> SynthProviders::Sounds(CacheFolder cacheFolder,
+                                                                              SynthTiming timing) {
+    return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder), timing);
 }
 
-std::shared_ptr<Content::ResourceProvider<Sprite>> SynthProviders::Pictures(CacheFolder cacheFolder) {
-    return std::make_shared<CachedProvider<Sprite, SynthCache::Kind::Picture>>(std::move(cacheFolder));
+std::shared_ptr<Content::ResourceProvider<Sprite>> SynthProviders::Pictures(CacheFolder cacheFolder,
+                                                                           SynthTiming timing) {
+    return std::make_shared<CachedProvider<Sprite, SynthCache::Kind::Picture>>(std::move(cacheFolder), timing);
 }
 
-void SynthProviders::Install(Content::TypeRegistry& registry, CacheFolder cacheFolder) {
-    registry.Provide<AudioClip>(Sounds(cacheFolder));
-    registry.Provide<Sprite>(Pictures(std::move(cacheFolder)));
+void SynthProviders::Install(Content::TypeRegistry& registry, CacheFolder cacheFolder, SynthTiming timing) {
+    registry.Provide<AudioClip>(Sounds(cacheFolder, timing));
+    registry.Provide<Sprite>(Pictures(std::move(cacheFolder), timing));
+}
+
+void SynthProviders::WaitForBackground() {
+    SynthBackground::Process().Wait();
+    ReportFailures();
+}
+
+void SynthProviders::StopBackground() {
+    SynthBackground::Process().Stop();
+    ReportFailures();
 }
 
 }  // namespace Platform

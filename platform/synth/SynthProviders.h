@@ -10,6 +10,14 @@
 // loads read it back; without one every load synthesises everything, as
 // --check-content must so that a broken recipe is always found. Either way the
 // recipes of a load are made in parallel before the loader asks for them.
+//
+// In the background (SynthTiming::Background, the game's way) a load only reads
+// each recipe, checks it and hands out a late clip or picture of its final
+// length or size at once (AudioClip::CreateLate, Sprite::arrived); the samples
+// and pixels are then read from the cache or made by SynthBackground, pictures
+// first (the first frame shows them), and arrive while the game runs. A recipe
+// that does not read is still a load fault with its usual message; one that
+// reads but fails to render is logged and stays silent or undrawn.
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +34,8 @@ namespace Content {
 class TypeRegistry;
 }
 
+enum class SynthTiming { AtLoad, Background };
+
 class SynthProviders {
 public:
     // Asked at each load, so the data folder may be chosen after Install; an
@@ -33,10 +43,19 @@ public:
     using CacheFolder = std::function<std::filesystem::path()>;
 
     // Replaces the registry's AudioClip and Sprite providers with the synthesiser's.
-    static void Install(Content::TypeRegistry& registry, CacheFolder cacheFolder = {});
+    static void Install(Content::TypeRegistry& registry, CacheFolder cacheFolder = {},
+                        SynthTiming timing = SynthTiming::AtLoad);
 
-    static std::shared_ptr<Content::ResourceProvider<AudioClip>> Sounds(CacheFolder cacheFolder = {});
-    static std::shared_ptr<Content::ResourceProvider<Sprite>> Pictures(CacheFolder cacheFolder = {});
+    static std::shared_ptr<Content::ResourceProvider<AudioClip>> Sounds(CacheFolder cacheFolder = {},
+                                                                       SynthTiming timing = SynthTiming::AtLoad);
+    static std::shared_ptr<Content::ResourceProvider<Sprite>> Pictures(CacheFolder cacheFolder = {},
+                                                                      SynthTiming timing = SynthTiming::AtLoad);
+
+    // Background work: until every late clip and picture has arrived, or (at
+    // the end of a run) drop what has not started and finish what has. Both
+    // log what failed to render.
+    static void WaitForBackground();
+    static void StopBackground();
 };
 
 }  // namespace Platform

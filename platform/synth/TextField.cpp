@@ -25,8 +25,10 @@ struct LoadedFont {
 // Pictures are made on several threads at once, so the table is locked; a font
 // once loaded is only read.
 const LoadedFont& Font(const std::string& path) {
+    // Never destroyed: background threads may still be drawing text while the
+    // process's statics go at exit.
     static std::mutex lock;
-    static std::map<std::string, LoadedFont> fonts;
+    static auto& fonts = *new std::map<std::string, LoadedFont>();
     const std::lock_guard<std::mutex> guard(lock);
     auto it = fonts.find(path);
     if (it != fonts.end()) return it->second;

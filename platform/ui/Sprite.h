@@ -3,7 +3,13 @@
 // file) or it is a generated picture that is only a colour; the renderer decides
 // how to draw the latter from its name and colour. Sprites are shared and never
 // change once made: swap the picture by assigning another sprite.
+//
+// The one exception is a late picture, made in the background and handed out
+// before its pixels exist: its name and size are set, `pixels` is filled once by
+// its maker, which then sets `arrived`. Until Ready() it is not drawn at all
+// (never as a half-made or stand-in picture) and `pixels` must not be read.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +27,10 @@ struct Sprite {
     std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     glm::vec4 color{1.0f};  // linear RGBA; the whole picture for generated sprites
 
-    bool HasPixels() const { return pixels != nullptr; }
+    std::shared_ptr<const std::atomic<bool>> arrived;  // late pictures only; null for whole ones
+
+    bool Ready() const { return !arrived || arrived->load(std::memory_order_acquire); }
+    bool HasPixels() const { return Ready() && pixels != nullptr; }
 
     // A generated picture of one colour.
     static std::shared_ptr<const Sprite> Solid(std::string name, glm::vec4 color, int width = 64, int height = 64) {
