@@ -10,11 +10,20 @@
 // resident memory after each phase. With --repeat N the content load alone is
 // then made N times more (a fresh runtime each, the cache now full, as on every
 // start after the first) and its median printed against the later-run goal and
-// as a ratio to the first run.
+// as a ratio to the first run. Sounds and pictures are made in the background
+// after the load: the time until the last of them arrived is printed too.
 //
-//   content_bench [--content DIR] [--repeat N]
+// Then the figures the player sees: the game itself started N times (--runs,
+// default 7) to its first headless frame (`zombie-clinic --headless --frames 1`,
+// wall time of the whole process), first in a fresh data folder each time and
+// then with the cache full, each median against its goal.
+//
+//   content_bench [--content DIR] [--repeat N] [--runs N]
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +44,7 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/Prefs.h"
+#include "platform/synth/SynthProviders.h"
 
 namespace {
 
@@ -60,6 +70,7 @@ struct Phases {
     double types = 0.0;
     double content = 0.0;
     double scene = 0.0;
+    double background = 0.0;  // from the start of the load until every sound and picture arrived
     long peakAfterContentKb = 0;
     long peakAfterSceneKb = 0;
     int bootFrames = 0;
@@ -84,12 +95,16 @@ bool StartOnce(const App::AppOptions& options, Phases& out, bool contentOnly = f
     std::vector<std::string> faults;
     std::unique_ptr<Platform::Content::ContentLibrary> content = App::RegisterGame(runtime, options, faults);
     out.content = MsSince(start);
+    const Clock::time_point loadStart = start;
     out.peakAfterContentKb = PeakKb();
     if (!content) {
         for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
         return false;
     }
-    if (contentOnly) return true;
+    if (contentOnly) {
+        Platform::SynthProviders::WaitForBackground();  // the next load starts from a full cache
+        return true;
+    }
 
     start = Clock::now();
     runtime.Scenes().LoadSceneNow(0);
@@ -100,6 +115,8 @@ bool StartOnce(const App::AppOptions& options, Phases& out, bool contentOnly = f
     }
     runtime.Frame(FrameTime);  // the operation's Awake and Start
     out.scene = MsSince(start);
+    Platform::SynthProviders::WaitForBackground();
+    out.background = MsSince(loadStart);
     out.peakAfterSceneKb = PeakKb();
     out.bootFrames = frames;
     out.objects = 0;
@@ -115,20 +132,82 @@ bool StartOnce(const App::AppOptions& options, Phases& out, bool contentOnly = f
 
 double Share(double ms) { return 100.0 * ms / GoalMs; }
 
+extern "C" char** environ;
+
+// Wall time of one run of the game to its first headless frame; negative when
+// it could not be started or failed.
+double TimeGame(const std::string& content, const std::filesystem::path& data) {
+    const std::string dataArg = data.string();
+    const char* argv[] = {ZC_GAME_EXE,     "--headless", "--content", content.c_str(), "--data-dir",
+                          dataArg.c_str(), "--frames",   "1",         nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, ZC_GAME_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1.0;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1.0;
+    const double ms = MsSince(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+}
+
+struct Spread {
+    double median = 0.0, low = 0.0, high = 0.0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// The game started `runs` times, first each time in a fresh data folder, then
+// with the cache of `warm` (full). False when a run failed.
+bool TimeGameStarts(const std::string& content, const std::filesystem::path& warm, int runs) {
+    std::vector<double> first, later;
+    for (int i = 0; i < runs; ++i) {
+        const std::filesystem::path fresh = std::filesystem::temp_directory_path() / "zc-content-bench-fresh";
+        std::filesystem::remove_all(fresh);
+        first.push_back(TimeGame(content, fresh));
+        std::filesystem::remove_all(fresh);
+        later.push_back(TimeGame(content, warm));
+        if (first.back() < 0.0 || later.back() < 0.0) {
+            std::fprintf(stderr, "content_bench: %s did not run to its first frame\n", ZC_GAME_EXE);
+            return false;
+        }
+    }
+    const Spread a = SpreadOf(first);
+    const Spread b = SpreadOf(later);
+    std::printf("the game to its first headless frame (zombie-clinic --headless --frames 1, %d runs each, wall time)\n",
+                runs);
+    std::printf("  first run, fresh data folder  median %7.2f ms (range %.2f-%.2f)  %5.1f %% of the %.0f ms goal  %s\n",
+                a.median, a.low, a.high, 100.0 * a.median / GoalMs, GoalMs, a.median < GoalMs ? "met" : "MISSED");
+    std::printf("  later run, cache full         median %7.2f ms (range %.2f-%.2f)  %5.1f %% of the %.0f ms goal  %s\n",
+                b.median, b.low, b.high, 100.0 * b.median / LaterGoalMs, LaterGoalMs,
+                b.median < LaterGoalMs ? "met" : "MISSED");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     App::AppOptions options;
     options.ContentDir = ZC_CONTENT_DIR;  // the project's own content, unless --content names another
     int repeat = 5;
+    int runs = 7;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--content" && i + 1 < argc) {
             options.ContentDir = argv[++i];
         } else if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(0, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: content_bench [--content DIR] [--repeat N]\n");
+            std::fprintf(stderr, "usage: content_bench [--content DIR] [--repeat N] [--runs N]\n");
             return 2;
         }
     }
@@ -159,6 +238,7 @@ int main(int argc, char** argv) {
     std::printf("  scene    %8.2f ms  %5.1f %%  (%d boot frames, %zu objects live)\n", cold.scene, Share(cold.scene),
                 cold.bootFrames, cold.objects);
     std::printf("  total    %8.2f ms  %5.1f %%\n", cold.Total(), Share(cold.Total()));
+    std::printf("  every sound and picture made %.2f ms after the load began (in the background)\n", cold.background);
     std::printf("peak resident: %ld kB before, %ld kB after the content, %ld kB after the first scene\n", baseKb,
                 cold.peakAfterContentKb, cold.peakAfterSceneKb);
     if (!loads.empty()) {
@@ -170,5 +250,7 @@ int main(int argc, char** argv) {
             loads.size(), loads.front(), loads.back(), median, 100.0 * median / LaterGoalMs, LaterGoalMs,
             median > 0.0 ? cold.content / median : 0.0, PeakKb());
     }
+    std::fflush(stdout);
+    if (runs > 0 && !TimeGameStarts(App::ContentRoot(options), data, runs)) return 1;
     return 0;
 }

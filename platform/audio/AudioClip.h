@@ -45,7 +45,9 @@ public:
     // Seconds, as the game's timed waits take them.
     float length() const { return static_cast<float>(static_cast<double>(_frames) / _sampleRate); }
     // Interleaved, nominally [-1, 1]; empty while a late clip is not ready.
-    std::span<const float> samples() const { return ready() ? std::span<const float>(_samples) : std::span<const float>(); }
+    std::span<const float> samples() const {
+        return ready() ? std::span<const float>(_samples) : std::span<const float>();
+    }
     // Only once ready().
     float Sample(std::int64_t frame, int channel) const {
         return _samples[static_cast<std::size_t>(frame * _channels + channel)];

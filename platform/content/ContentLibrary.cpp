@@ -1,9 +1,15 @@
 #include "platform/content/ContentLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/TypeRegistry.h"
@@ -69,7 +75,8 @@ public:
     }
 };
 
-void Parse(Document& document, detail::FaultList& faults) {
+// Parses one file; the fault message, or "" when it parsed.
+std::string Parse(Document& document) {
     try {
         document.json = nlohmann::json::parse(document.text);
         document.parsed = true;
@@ -80,7 +87,7 @@ void Parse(Document& document, detail::FaultList& faults) {
         const std::size_t at = detail.find("parse error");
         const std::size_t colon = at == std::string::npos ? std::string::npos : detail.find(": ", at);
         if (colon != std::string::npos) detail = detail.substr(colon + 2);
-        faults.AddMessage(document.file + ":" + LineColumn(document.text, offset) + ": malformed JSON: " + detail);
+        return document.file + ":" + LineColumn(document.text, offset) + ": malformed JSON: " + detail;
     } catch (const nlohmann::json::exception& e) {
         // Numbers too large for a double ("1e400").
         std::string detail = e.what();
@@ -90,8 +97,46 @@ void Parse(Document& document, detail::FaultList& faults) {
         nlohmann::json::sax_parse(document.text, &locator, nlohmann::json::input_format_t::json, false);
         const std::string where =
             locator.start > 0 ? ":" + LineColumn(document.text, locator.start - 1) : std::string();
-        faults.AddMessage(document.file + where + ": malformed JSON: " + detail);
+        return document.file + where + ": malformed JSON: " + detail;
     }
+    return {};
+}
+
+// The cores this process may run on (taskset included), at least one.
+std::size_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Parsing is a third of a start's work and every file stands alone, so a
+// large folder is parsed on every usable core. Faults are kept in file order.
+constexpr std::size_t ParallelParseBytes = 256 * 1024;
+
+void ParseAll(const std::vector<Document*>& documents, std::size_t bytes, detail::FaultList& faults) {
+    std::vector<std::string> messages(documents.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < documents.size(); i = next.fetch_add(1))
+            messages[i] = Parse(*documents[i]);
+    };
+    std::vector<std::jthread> helpers;
+    if (bytes >= ParallelParseBytes) {
+        const std::size_t count = std::min(UsableCores(), documents.size()) - 1;
+        helpers.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are do the rest
+            }
+        }
+    }
+    work();
+    helpers.clear();  // joins
+    for (std::string& message : messages)
+        if (!message.empty()) faults.AddMessage(std::move(message));
 }
 
 void ReadBuildList(LibraryData& data) {
@@ -224,6 +269,8 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
 
     // Every file of a known folder is parsed, whether anything names it or not.
     std::string name;
+    std::vector<Document*> toParse;
+    std::size_t toParseBytes = 0;
     for (const auto& [path, bytes] : files.Files()) {
         bool known = path == "build.json" || NameIn(path, "scenes", name) || NameIn(path, "templates", name) ||
                      NameIn(path, "assets", name);
@@ -232,8 +279,10 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
         Document& document = data.documents[path];
         document.file = path;
         document.text = bytes;
-        Parse(document, data.faults);
+        toParse.push_back(&document);
+        toParseBytes += bytes.size();
     }
+    ParseAll(toParse, toParseBytes, data.faults);
     for (auto& [path, document] : data.documents) {
         const Document* parsed = document.parsed ? &document : nullptr;
         if (NameIn(path, "templates", name)) data.templates[name].document = parsed;

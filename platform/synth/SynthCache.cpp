@@ -141,8 +141,7 @@ bool ReadEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::ui
     if (bytes == 0 || bytes % sizeof(Element) != 0 || header.payloadBytes != bytes || size - HeaderSize != bytes)
         return false;
     payload.resize(static_cast<std::size_t>(bytes / sizeof(Element)));
-    if (!ReadAt(file.fd, payload.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(HeaderSize)))
-        return false;
+    if (!ReadAt(file.fd, payload.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(HeaderSize))) return false;
     return Hash(payload.data(), static_cast<std::size_t>(bytes), key) == header.checksum;
 }
 

@@ -162,7 +162,8 @@ public:
                 } catch (...) {}
             }
         };
-        const std::size_t helpers = std::min(SynthBackground::UsableCores(), requests.size()) - (requests.empty() ? 0 : 1);
+        const std::size_t helpers =
+            std::min(SynthBackground::UsableCores(), requests.size()) - (requests.empty() ? 0 : 1);
         std::vector<std::jthread> threads;
         threads.reserve(helpers);
         for (std::size_t i = 0; i < helpers; ++i) {
@@ -227,12 +228,12 @@ private:
 }  // namespace
 
 std::shared_ptr<Content::ResourceProvider<AudioClip>> SynthProviders::Sounds(CacheFolder cacheFolder,
-                                                                              SynthTiming timing) {
+                                                                             SynthTiming timing) {
     return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder), timing);
 }
 
 std::shared_ptr<Content::ResourceProvider<Sprite>> SynthProviders::Pictures(CacheFolder cacheFolder,
-                                                                           SynthTiming timing) {
+                                                                            SynthTiming timing) {
     return std::make_shared<CachedProvider<Sprite, SynthCache::Kind::Picture>>(std::move(cacheFolder), timing);
 }
 

@@ -47,9 +47,9 @@ public:
                         SynthTiming timing = SynthTiming::AtLoad);
 
     static std::shared_ptr<Content::ResourceProvider<AudioClip>> Sounds(CacheFolder cacheFolder = {},
-                                                                       SynthTiming timing = SynthTiming::AtLoad);
+                                                                        SynthTiming timing = SynthTiming::AtLoad);
     static std::shared_ptr<Content::ResourceProvider<Sprite>> Pictures(CacheFolder cacheFolder = {},
-                                                                      SynthTiming timing = SynthTiming::AtLoad);
+                                                                       SynthTiming timing = SynthTiming::AtLoad);
 
     // Background work: until every late clip and picture has arrived, or (at
     // the end of a run) drop what has not started and finish what has. Both
