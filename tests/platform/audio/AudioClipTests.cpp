@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include <stdexcept>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioVoice.h"
 #include "platform/audio/PcmCapture.h"
+#include "platform/audio/VoiceMixer.h"
 #include "platform/audio/WavWriter.h"
 
 using namespace Platform;
@@ -115,4 +118,37 @@ TEST(WavWriter, WritesSixteenBitPcmAndClipsOverload) {
     EXPECT_EQ(written, bytes);
     std::remove(path.c_str());
     EXPECT_FALSE(WavWriter::Write("/nonexistent-dir/x.wav", samples, 2, 22050));
+}
+
+// A clip made in the background: its length is there at once (the game waits
+// on it), its samples only once delivered, and a mix before that is silent.
+TEST(AudioClip, LateClipKnowsItsLengthAndSoundsOnlyOnceDelivered) {
+    const std::shared_ptr<AudioClip> late = AudioClip::CreateLate("late", 1, 100, 50);
+    EXPECT_FALSE(late->ready());
+    EXPECT_EQ(late->frames(), 50);
+    EXPECT_FLOAT_EQ(late->length(), 0.5f);
+    EXPECT_TRUE(late->samples().empty());
+
+    AudioVoice voice;
+    voice.Clip = late;
+    voice.Frames = 8;
+    voice.Active = true;
+    std::vector<float> out(16, 0.0f);
+    VoiceMixer::Mix(voice, out, 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0.0f), 16) << "a clip still being made mixes as silence";
+
+    EXPECT_FALSE(late->Deliver(std::vector<float>(49, 0.5f))) << "a count other than its length";
+    EXPECT_FALSE(late->ready());
+    ASSERT_TRUE(late->Deliver(std::vector<float>(50, 0.5f)));
+    EXPECT_TRUE(late->ready());
+    EXPECT_EQ(late->samples().size(), 50u);
+    EXPECT_FALSE(late->Deliver(std::vector<float>(50, 0.25f))) << "delivered once only";
+    EXPECT_FLOAT_EQ(late->Sample(10, 0), 0.5f);
+    VoiceMixer::Mix(voice, out, 2);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.1f);
+
+    AudioClip whole("whole", 1, 100, std::vector<float>(4, 0.1f));
+    EXPECT_TRUE(whole.ready());
+    EXPECT_FALSE(whole.Deliver(std::vector<float>(4))) << "a whole clip takes no delivery";
+    EXPECT_THROW(AudioClip::CreateLate("bad", 3, 100, 10), std::invalid_argument);
 }

@@ -197,6 +197,24 @@ TEST_F(ContentFaultTest, MalformedJsonNamesLineAndColumn) {
     EXPECT_TRUE(library.Faults()[0].starts_with("scenes/clinic.json:3:18: malformed JSON: ")) << library.Faults()[0];
 }
 
+// A large folder is parsed on several threads: the faults still come in the
+// order of the files, each with its own place.
+TEST_F(ContentFaultTest, MalformedFilesOfALargeFolderAreReportedInFileOrder) {
+    Platform::Content::ContentFiles files = GoodFiles();
+    const std::string padding(16 * 1024, ' ');  // enough files of this size to be parsed in parallel
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "templates/pad" + std::to_string(100 + i) + ".json";
+        const bool broken = i % 9 == 4;
+        files.Set(name, "{" + padding + (broken ? "\"name\" \"pad\"}" : "\"name\": \"pad\"}"));
+        if (broken) expected.push_back(name + ":1:" + std::to_string(padding.size() + 13) + ": malformed JSON: ");
+    }
+    EXPECT_FALSE(library.Load(files));
+    ASSERT_EQ(library.Faults().size(), expected.size()) << ::testing::PrintToString(library.Faults());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(library.Faults()[i].starts_with(expected[i])) << library.Faults()[i] << " / " << expected[i];
+}
+
 TEST_F(ContentFaultTest, ANumberTooLargeForADoubleNamesLineAndColumn) {
     Platform::Content::ContentFiles files = GoodFiles();
     files.Set("scenes/clinic.json",
