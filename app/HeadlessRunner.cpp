@@ -32,6 +32,7 @@ int RunHeadless(const AppOptions& options) {
     // before the store lets go of the data folder. Nothing a headless run writes
     // depends on samples or pixels (it mixes nothing), and every clip's length
     // and picture's size is known at load, so it need not wait for them.
+    UseBackgroundSynthesis();
     BackgroundSynthesis synthesis;
 
     Platform::Runtime runtime;

@@ -40,6 +40,11 @@ bool ContentFolderMissing(const AppOptions& options) {
     return true;
 }
 
+std::filesystem::path SynthCacheFolder() {
+    const std::filesystem::path data = Platform::DataFolder();
+    return data.empty() ? data : data / "synth-cache";
+}
+
 }  // namespace
 
 void RegisterGameTypes() {
@@ -48,15 +53,14 @@ void RegisterGameTypes() {
     registered = true;
     auto& registry = Platform::Content::TypeRegistry::Global();
     RegisterGameTypes(registry);
-    // Made sounds and pictures are kept in the data folder between runs, and
-    // made (or read back) in the background so that a start does not wait.
-    Platform::SynthProviders::Install(
-        registry,
-        [] {
-            const std::filesystem::path data = Platform::DataFolder();
-            return data.empty() ? data : data / "synth-cache";
-        },
-        Platform::SynthTiming::Background);
+    // Made sounds and pictures are kept in the data folder between runs.
+    Platform::SynthProviders::Install(registry, SynthCacheFolder);
+}
+
+void UseBackgroundSynthesis() {
+    RegisterGameTypes();
+    Platform::SynthProviders::Install(Platform::Content::TypeRegistry::Global(), SynthCacheFolder,
+                                      Platform::SynthTiming::Background);
 }
 
 BackgroundSynthesis::~BackgroundSynthesis() { Platform::SynthProviders::StopBackground(); }

@@ -18,11 +18,16 @@ namespace App {
 std::string ContentRoot(const AppOptions& options);
 
 // Registers the game's behaviours, assets and resource makers (once per process).
-// Sounds and pictures are then made in the background after each load (late
-// clips and pictures, see platform/synth/SynthProviders.h): call
-// Platform::SynthProviders::WaitForBackground() where their samples or pixels
-// must be there, and keep a BackgroundSynthesis for the length of a run.
+// Every sound and picture is made (or read from the cache) during each load.
 void RegisterGameTypes();
+
+// The front ends' way, after RegisterGameTypes: a load hands out every sound and
+// picture at once, of its final length and size, and makes their samples and
+// pixels in the background (late clips and pictures, see
+// platform/synth/SynthProviders.h). Call Platform::SynthProviders::
+// WaitForBackground() where they must be there, and keep a BackgroundSynthesis
+// for the length of the run.
+void UseBackgroundSynthesis();
 
 // Ends the background work when a run ends: what has not started is dropped,
 // what has is finished (a cache entry is never left half-written). Declare it

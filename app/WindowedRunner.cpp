@@ -142,6 +142,7 @@ int RunWindowedGame(const AppOptions& options) {
         std::fprintf(stderr, "%s\n", Platform::Printable(store.InUseMessage()).c_str());
         return ExitBadUsage;
     }
+    UseBackgroundSynthesis();
     BackgroundSynthesis synthesis;  // ends the background making of sounds and pictures before the store goes
 
     // Free play opens the window as it was left; scripts and the player get the

@@ -89,6 +89,7 @@ bool StartOnce(const App::AppOptions& options, Phases& out, bool contentOnly = f
 
     Clock::time_point start = Clock::now();
     App::RegisterGameTypes();
+    App::UseBackgroundSynthesis();  // as the game starts
     out.types = MsSince(start);
 
     start = Clock::now();
