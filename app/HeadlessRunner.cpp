@@ -17,6 +17,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Prefs.h"
+#include "platform/synth/SynthProviders.h"
 
 namespace App {
 
@@ -45,6 +46,7 @@ int RunHeadless(const AppOptions& options) {
     std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
     if (!content) return ExitContentFailed;
     runtime.Scenes().LoadSceneNow(0);
+    Platform::SynthProviders::ReleaseBackground();  // the load is done: sounds and pictures now
 
     return Harness::RunHeadlessMode(runtime, options);
 }

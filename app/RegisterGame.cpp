@@ -61,6 +61,7 @@ void UseBackgroundSynthesis() {
     RegisterGameTypes();
     Platform::SynthProviders::Install(Platform::Content::TypeRegistry::Global(), SynthCacheFolder,
                                       Platform::SynthTiming::Background);
+    Platform::SynthProviders::HoldBackground();  // until the first scene is built
 }
 
 BackgroundSynthesis::~BackgroundSynthesis() { Platform::SynthProviders::StopBackground(); }

@@ -24,9 +24,10 @@ void RegisterGameTypes();
 // The front ends' way, after RegisterGameTypes: a load hands out every sound and
 // picture at once, of its final length and size, and makes their samples and
 // pixels in the background (late clips and pictures, see
-// platform/synth/SynthProviders.h). Call Platform::SynthProviders::
-// WaitForBackground() where they must be there, and keep a BackgroundSynthesis
-// for the length of the run.
+// platform/synth/SynthProviders.h). The work is held back while the content
+// loads: call Platform::SynthProviders::ReleaseBackground() once the first
+// scene is built (or WaitForBackground() where everything must be there), and
+// keep a BackgroundSynthesis for the length of the run.
 void UseBackgroundSynthesis();
 
 // Ends the background work when a run ends: what has not started is dropped,

@@ -162,6 +162,7 @@ int RunWindowedGame(const AppOptions& options) {
     // player gets the window at once and the last pictures a moment later.
     if (harness || !options.Screenshot.empty()) Platform::SynthProviders::WaitForBackground();
     runtime.Scenes().LoadSceneNow(0);
+    Platform::SynthProviders::ReleaseBackground();  // the load is done: sounds and pictures now
 
     // Vibration goes to a game controller's rumble where one is attached.
     if (auto rumble = Platform::ControllerRumble::Open()) Platform::Haptics::SetOutput(std::move(rumble));

@@ -109,6 +109,7 @@ bool StartOnce(const App::AppOptions& options, Phases& out, bool contentOnly = f
 
     start = Clock::now();
     runtime.Scenes().LoadSceneNow(0);
+    Platform::SynthProviders::ReleaseBackground();  // as the game does once its first scene is built
     int frames = 0;
     while (runtime.Scenes().ActiveBuildIndex() != FirstOperation && frames < MaxBootFrames) {
         runtime.Frame(FrameTime);

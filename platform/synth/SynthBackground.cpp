@@ -39,16 +39,33 @@ std::size_t SynthBackground::UsableCores() {
 void SynthBackground::Add(int rank, double cost, Job job) {
     const std::lock_guard<std::mutex> guard(_lock);
     _queue.push_back({rank, cost, _added++, std::move(job)});
-    if (_workers >= std::min(UsableCores(), _queue.size())) return;
-    try {
-        _threads.emplace_back([this] {
-            LowerThisThread();
-            Work();
-        });
-        ++_workers;
-    } catch (const std::system_error&) {
-        // No thread to be had: the jobs wait for the threads there are, or for Wait.
+    if (!_held) StartWorkers();
+}
+
+void SynthBackground::StartWorkers() {
+    const std::size_t wanted = std::min(UsableCores(), _queue.size());
+    while (_workers < wanted) {
+        try {
+            _threads.emplace_back([this] {
+                LowerThisThread();
+                Work();
+            });
+            ++_workers;
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: the jobs wait for the threads there are, or for Wait
+        }
     }
+}
+
+void SynthBackground::Hold() {
+    const std::lock_guard<std::mutex> guard(_lock);
+    _held = true;
+}
+
+void SynthBackground::Release() {
+    const std::lock_guard<std::mutex> guard(_lock);
+    _held = false;
+    StartWorkers();
 }
 
 bool SynthBackground::TakeNext(Job& job) {
@@ -95,6 +112,8 @@ void SynthBackground::JoinAll(std::unique_lock<std::mutex>& lock) {
 
 void SynthBackground::Wait() {
     std::unique_lock<std::mutex> lock(_lock);
+    _held = false;
+    StartWorkers();
     JoinAll(lock);
     // Whatever no thread took (none could be started) is run here.
     Job job;

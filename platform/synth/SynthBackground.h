@@ -36,6 +36,10 @@ public:
     static SynthBackground& Process();
 
     void Add(int rank, double cost, Job job);
+    // While held, jobs are queued and not started (a start keeps both cores
+    // for the load it is in); Release starts them. Wait releases first.
+    void Hold();
+    void Release();
     // Until every job added so far has run. Without threads (none could be
     // started) the caller runs them.
     void Wait();
@@ -60,6 +64,7 @@ private:
     void Work();
     bool TakeNext(Job& job);  // with _lock held
     void JoinAll(std::unique_lock<std::mutex>& lock);
+    void StartWorkers();  // with _lock held
 
     mutable std::mutex _lock;
     std::condition_variable _idle;
@@ -68,6 +73,7 @@ private:
     std::vector<std::string> _failures;
     std::size_t _added = 0;
     std::size_t _workers = 0;  // threads still in Work
+    bool _held = false;
 };
 
 }  // namespace Platform

@@ -247,6 +247,10 @@ void SynthProviders::WaitForBackground() {
     ReportFailures();
 }
 
+void SynthProviders::HoldBackground() { SynthBackground::Process().Hold(); }
+
+void SynthProviders::ReleaseBackground() { SynthBackground::Process().Release(); }
+
 void SynthProviders::StopBackground() {
     SynthBackground::Process().Stop();
     ReportFailures();

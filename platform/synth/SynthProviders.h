@@ -56,6 +56,10 @@ public:
     // log what failed to render.
     static void WaitForBackground();
     static void StopBackground();
+    // A start holds the work back until its first scene is built, so that the
+    // load has every core; nothing is lost meanwhile, only queued.
+    static void HoldBackground();
+    static void ReleaseBackground();
 };
 
 }  // namespace Platform

@@ -161,4 +161,31 @@ TEST(SynthBackground, StopDropsWhatHasNotStartedAndFinishesWhatHas) {
     EXPECT_TRUE(work.TakeFailures().empty());
 }
 
+// A start holds the work while it loads; nothing runs until released, and a
+// wait releases it rather than waiting forever.
+TEST(SynthBackground, HeldJobsWaitForTheRelease) {
+    Platform::SynthBackground work;
+    std::atomic<int> ran{0};
+    work.Hold();
+    for (int i = 0; i < 3; ++i)
+        work.Add(0, 0, [&] {
+            ++ran;
+            return std::string();
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_EQ(work.Queued(), 3u);
+    work.Release();
+    work.Wait();
+    EXPECT_EQ(ran.load(), 3);
+
+    work.Hold();
+    work.Add(0, 0, [&] {
+        ++ran;
+        return std::string();
+    });
+    work.Wait();
+    EXPECT_EQ(ran.load(), 4);
+}
+
 }  // namespace
