@@ -39,14 +39,15 @@ namespace App {
 namespace {
 
 std::string Describe(const Platform::WindowedReport& report) {
-    char line[256];
+    char line[384];
     std::snprintf(line, sizeof line,
                   "windowed run: %lld game steps, %lld pictures at %dx%d (%d samples, quality %s) on %s; first "
-                  "picture after %.3f s; %.3f ms a picture, %.3f ms of it rendering",
+                  "picture after %.3f s; %.3f ms a picture, %.3f ms of it rendering (the work; %.3f ms a turn "
+                  "with %.2f s spent waiting for the next step)",
                   static_cast<long long>(report.Frames), static_cast<long long>(report.Turns), report.DrawableWidth,
                   report.DrawableHeight, report.MsaaSamples, std::string(Platform::QualityName(report.Quality)).c_str(),
-                  report.Device.c_str(), report.SecondsToFirstFrame, report.AverageFrameMilliseconds,
-                  report.AverageRenderMilliseconds);
+                  report.Device.c_str(), report.SecondsToFirstFrame, report.AverageBusyMilliseconds,
+                  report.AverageRenderMilliseconds, report.AverageFrameMilliseconds, report.WaitedSeconds);
     return line;
 }
 

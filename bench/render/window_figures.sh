@@ -7,8 +7,9 @@
 # BUILD is the build folder (default build/default), QUALITY a --quality value
 # (default: none given, so auto from a fresh data folder). FIGUREs, any of:
 #   time2     ms a picture pinned to cores 0 and 1, as the game reports it for a
-#             600-step run (the window shows a picture every turn of its loop;
-#             the game moves in fixed steps); three runs, the median and range
+#             600-step run: the work of one turn of the window's loop (events,
+#             the fixed game steps due, the picture, showing it), without the
+#             sleep until the next step is due; three runs, the median and range
 #   timeall   the same on every core
 #   cpu       processor ms a picture (all threads): the 600-step run's minus a
 #             1-step run's, over the pictures between; other programs on the

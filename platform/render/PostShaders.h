@@ -44,7 +44,8 @@ void main() {
 }
 )";
 
-// One bilinear read: a smaller frame stretched over the whole window. Kept to
+// One texture read (filtered or not, as the frame's texture says): a smaller
+// frame stretched over the whole window. Kept to
 // an interpolated coordinate and a plain texture read, which software GL can
 // run through its fast path for simple copies.
 inline constexpr const char* UpscaleVertex = R"(#version 330 core

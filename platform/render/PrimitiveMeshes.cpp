@@ -152,6 +152,17 @@ int DetailLevelFor(float radius, float edgeError) {
     return DetailLevels - 1;
 }
 
+float OutlineRadius(PrimitiveMesh mesh, const glm::mat4& model) {
+    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])),
+                z = glm::length(glm::vec3(model[2]));
+    switch (mesh) {
+        case PrimitiveMesh::Sphere:
+        case PrimitiveMesh::Capsule: return 0.5f * std::max({x, y, z});
+        case PrimitiveMesh::Cylinder: return 0.5f * std::max(x, z);
+        default: return 0.0f;
+    }
+}
+
 MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int segments) {
     Builder b;
     b.Segments = std::clamp(segments, DetailSegments[0], MaxSegments);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/scene/MeshRenderer.h"
@@ -48,5 +49,12 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int segments = MaxSegments);
 // The coarsest detail level whose outline strays at most `edgeError` from a
 // circle of `radius` (both in the same units, pixels on screen, say).
 int DetailLevelFor(float radius, float edgeError);
+
+// The radius of the curves a round shape's outline follows once `model` places
+// it, in world units: what its detail level is chosen for. The bounding radius
+// would overstate it for anything longer than it is round (a capsule's is twice
+// its girth). A capsule's caps bend as much as the largest scale lets them; a
+// cylinder bends only around its axis. 0 for shapes without curves.
+float OutlineRadius(PrimitiveMesh mesh, const glm::mat4& model);
 
 }  // namespace Platform

@@ -35,7 +35,7 @@ struct RenderSettings {
 
 constexpr RenderSettings SettingsFor(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return {1, false, 256, false, 2.0f, 2.0f, 0.6f, false};
+        case RenderQuality::Low: return {1, false, 256, false, 2.0f, 2.0f, 0.5f, false};
         case RenderQuality::Medium: return {1, false, 512, true, 1.0f, 0.6f, 1.0f, false};
         case RenderQuality::High: return {1, true, 768, true, 0.7f, 0.3f, 1.0f, true};
     }

@@ -75,7 +75,12 @@ struct FrameTarget {
             glGenTextures(1, &SceneColor);
             glBindTexture(GL_TEXTURE_2D, SceneColor);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            const GLint filter = Scaled() ? GL_LINEAR : GL_NEAREST;
+            // Each pixel of a half-size pass covers exactly two by two of the
+            // frame: read it as it is, which the software rasteriser does in
+            // less than two thirds of the time of a filtered read. Other sizes
+            // are filtered, so that no row or column comes out twice as thick.
+            const bool exactHalf = sceneWidth * 2 == width && sceneHeight * 2 == height;
+            const GLint filter = Scaled() && !exactHalf ? GL_LINEAR : GL_NEAREST;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

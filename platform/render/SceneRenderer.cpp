@@ -297,10 +297,11 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
         const float depth = glm::dot(centre - eye, forward);
         // Round shapes at the detail their outline needs on screen; right in front
         // of the camera, the finest.
+        const float outline = levels.Count > 1 ? OutlineRadius(AllMeshes[meshIndex], model) : radius;
         const float nearest = depth - radius;
         const int level = nearest <= camera.nearClipPlane
                               ? DetailLevels - 1
-                              : DetailLevelFor(radius * pixelsPerUnit / nearest, _settings.EdgeError);
+                              : DetailLevelFor(outline * pixelsPerUnit / nearest, _settings.EdgeError);
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const bool inView = frustum.Touches(centre, radius);
         const GpuMesh& mesh = levels.At(level);
@@ -317,6 +318,7 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
             record.Model = model;
             record.Center = centre;
             record.Radius = radius;
+            record.Outline = outline;
             record.Depth = depth;
             record.Level = level;
             record.Mirrored = mirrored;
@@ -406,7 +408,8 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
     // whole objects: those are dark all over, need no shadow map, and what they
     // would shadow is in the box's shadow already.
     for (std::size_t i = 0; i < _candidates.size(); ++i)
-        if (_candidates[i].Mesh->Box || _candidates[i].Mesh->PartFlat[static_cast<std::size_t>(_candidates[i].PartIndex)])
+        if (_candidates[i].Mesh->Box ||
+            _candidates[i].Mesh->PartFlat[static_cast<std::size_t>(_candidates[i].PartIndex)])
             _occluders.push_back(i);
     const auto lightArea = [&](std::size_t i) {
         const Bounds& b = _candidates[i].Light;
@@ -509,7 +512,7 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
     // Soft shadow edges hide a coarser outline than the screen does.
     const float shadowError = 2.0f * _settings.EdgeError;
     for (const DrawRecord& r : _casters) {
-        const GpuMesh& mesh = r.Mesh->At(DetailLevelFor(r.Radius / texelWorld, shadowError));
+        const GpuMesh& mesh = r.Mesh->At(DetailLevelFor(r.Outline / texelWorld, shadowError));
         SetMatrix(_depthModel, r.Model);
         glBindVertexArray(mesh.Vao);
         DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);

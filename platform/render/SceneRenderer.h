@@ -91,6 +91,7 @@ private:
         glm::mat4 Model{1.0f};
         glm::vec3 Center{0.0f};  // world bounding sphere
         float Radius = 0.0f;
+        float Outline = 0.0f;   // radius of the outline's curves (detail levels)
         float Depth = 0.0f;     // along the camera's forward
         int Level = 0;          // detail level on screen
         bool Mirrored = false;  // negative scale: the winding flips

@@ -1,5 +1,7 @@
 #include "platform/window/RunWindowed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/log/Log.h"
@@ -45,6 +47,8 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     FixedStep fixed(options.StepSeconds);
     double busySince = 0.0;
     double renderMilliseconds = 0.0;
+    double busyMilliseconds = 0.0;
+    double waitedSeconds = 0.0;
     std::int64_t frames = 0;
     std::int64_t turns = 0;
     const auto limitReached = [&] { return options.Frames && frames >= *options.Frames; };
@@ -63,7 +67,16 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
         // The game moves in whole fixed steps; the display shows every turn.
         const float frameTime = clock.Tick(Window::Seconds());
         const int steps = fixed.Advance(frameTime);
-        if (steps == 0) renderer->Render();  // the same state again: the window wants a frame
+        if (steps == 0) {
+            // Nothing new to show before the next step is due: sleep until then
+            // (an event wakes it sooner) rather than draw the same picture again.
+            const double due = static_cast<double>(fixed.Step()) - fixed.Carried();
+            const int waitMs = std::max(1, static_cast<int>(std::ceil(due * 1000.0)));
+            const double waitStart = Window::Seconds();
+            window.WaitEvents(waitMs);
+            if (turns > 0) waitedSeconds += Window::Seconds() - waitStart;
+            continue;
+        }
         for (int i = 0; i < steps && !limitReached(); ++i) {
             const PointerSample sample = window.Pointer().Next();
             if (options.StepObserver) options.StepObserver(sample);
@@ -95,10 +108,12 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
         window.SwapBuffers();
         ++turns;
         renderMilliseconds += renderer->Stats().CpuMilliseconds;
+        busyMilliseconds += (Window::Seconds() - turnStart) * 1000.0;
         if (turns == 1) {
             out.SecondsToFirstFrame = Window::Seconds() - start;
             busySince = Window::Seconds();
             renderMilliseconds = 0.0;
+            busyMilliseconds = 0.0;
         }
     }
     out.Frames = frames;
@@ -106,7 +121,9 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     if (turns > 1) {
         out.AverageFrameMilliseconds = (Window::Seconds() - busySince) * 1000.0 / static_cast<double>(turns - 1);
         out.AverageRenderMilliseconds = renderMilliseconds / static_cast<double>(turns - 1);
+        out.AverageBusyMilliseconds = busyMilliseconds / static_cast<double>(turns - 1);
     }
+    out.WaitedSeconds = waitedSeconds;
     const glm::ivec2 units = window.WindowSize();
     out.WindowWidth = units.x;
     out.WindowHeight = units.y;

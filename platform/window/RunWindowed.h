@@ -4,7 +4,8 @@
 // (the drawable size, so the HUD lays out on every resize), then the game in
 // whole fixed steps of options.StepSeconds (each with its own pointer sample)
 // for the measured time (capped at 0.1 s, the remainder carried), present. A
-// turn too short for a step renders the same state again. options.Frames counts
+// turn too short for a step draws nothing: the loop sleeps until the next step
+// is due (or an event comes), so a fast machine does not spin on one picture. options.Frames counts
 // game steps. While the window is minimised nothing runs. Closing the window
 // ends the loop.
 //

@@ -37,8 +37,10 @@ struct WindowedReport {
     std::int64_t Frames = 0;                 // game steps run
     std::int64_t Turns = 0;                  // loop turns shown (rendered and presented)
     double SecondsToFirstFrame = 0.0;        // from RunWindowed's start until the first frame was shown
-    double AverageFrameMilliseconds = 0.0;   // whole loop turns after the first one (events, steps, present)
+    double AverageFrameMilliseconds = 0.0;   // whole loop turns after the first one, with the waits between them
     double AverageRenderMilliseconds = 0.0;  // the renderer's own CPU time per frame
+    double AverageBusyMilliseconds = 0.0;    // the work of a turn after the first: its events, steps, picture, present
+    double WaitedSeconds = 0.0;              // slept after the first turn, waiting for the next step to be due
     int DrawableWidth = 0;
     int DrawableHeight = 0;
     int MsaaSamples = 1;

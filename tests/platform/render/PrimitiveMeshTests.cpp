@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/PrimitiveMeshes.h"
 
@@ -113,6 +115,34 @@ TEST(PrimitiveMeshes, DetailLevelFitsTheOutlineError) {
                 << radius << ": a coarser level would do";
         }
         EXPECT_LE(DetailLevelFor(radius, 2.0f), level);  // a larger error allows coarser
+    }
+}
+
+// Detail follows the curves of the outline, not the bounding sphere: a long
+// capsule or a thin rod is no rounder than its girth.
+TEST(PrimitiveMeshes, OutlineRadiusFollowsTheCurvesOfTheScaledShape) {
+    struct Case {
+        PrimitiveMesh Mesh;
+        glm::vec3 Scale;
+        float Expected;
+    };
+    const Case cases[] = {
+        {PrimitiveMesh::Sphere, {1, 1, 1}, 0.5f},
+        {PrimitiveMesh::Sphere, {2, 0.5f, 1}, 1.0f},
+        {PrimitiveMesh::Capsule, {1, 1, 1}, 0.5f},
+        {PrimitiveMesh::Capsule, {0.2f, 3, 0.2f}, 1.5f},
+        {PrimitiveMesh::Cylinder, {0.1f, 4, 0.1f}, 0.05f},
+        {PrimitiveMesh::Cylinder, {1, 1, 3}, 1.5f},
+        {PrimitiveMesh::Cube, {5, 5, 5}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1.0f), {3, -2, 7}), 0.7f, glm::vec3(0, 1, 1)) *
+                                glm::scale(glm::mat4(1.0f), c.Scale);
+        const float outline = OutlineRadius(c.Mesh, model);
+        EXPECT_NEAR(outline, c.Expected, 1e-4f) << static_cast<int>(c.Mesh);
+        // Never more than the bounding sphere, which every vertex lies in.
+        const float bounding = BuildPrimitiveMesh(c.Mesh).BoundingRadius * std::max({c.Scale.x, c.Scale.y, c.Scale.z});
+        EXPECT_LE(outline, bounding + 1e-4f);
     }
 }
 

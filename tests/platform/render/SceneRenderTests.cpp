@@ -84,6 +84,29 @@ TEST_F(SceneRender, LitSideFacesTheLight) {
     }
 }
 
+// A half-size 3D pass (low) shows each of its pixels as two by two of the frame:
+// no blur, and no row or column drawn twice as thick as the others.
+TEST_F(SceneRender, AHalfSizePassShowsEachPixelAsTwoByTwo) {
+    static_assert(Width % 2 == 0 && Height % 2 == 0);
+    MakeCamera({0, 0, -6}, {0, 0, 0});
+    MakeLight({0.3f, -0.4f, 1});
+    MakeMesh(PrimitiveMesh::Sphere, {0, 0, 0}, {0.8f, 0.5f, 0.3f, 1}, "Standard", glm::vec3(3.0f));
+    renderer->SetQuality(RenderQuality::Low);
+    ASSERT_EQ(SettingsFor(RenderQuality::Low).RenderScale, 0.5f);
+    RenderFrame();
+    const auto same = [](Rgb a, Rgb b) { return a.R == b.R && a.G == b.G && a.B == b.B; };
+    int blocks = 0, uneven = 0, shaded = 0;
+    for (int y = 0; y < Height; y += 2)
+        for (int x = 0; x < Width; x += 2) {
+            const Rgb a = At(x, y);
+            ++blocks;
+            if (!same(At(x + 1, y), a) || !same(At(x, y + 1), a) || !same(At(x + 1, y + 1), a)) ++uneven;
+            if (x > 0 && !same(At(x - 2, y), a)) ++shaded;  // the sphere's shading changes across it
+        }
+    EXPECT_EQ(uneven, 0) << "of " << blocks << " blocks";
+    EXPECT_GT(shaded, blocks / 20);
+}
+
 // A mirroring scale flips the triangles' winding; the renderer must still cull the back.
 TEST_F(SceneRender, MirroredObjectsStillShowTheirFront) {
     const Camera& camera = MakeCamera({0, 0, -6}, {0, 0, 0});

@@ -241,6 +241,29 @@ TEST_F(WindowedLoop, AutoQualityStepsTheRendererDown) {
     EXPECT_EQ(report.Quality, RenderQuality::Medium);
 }
 
+// A machine faster than the game's step: each turn shows at least one new step,
+// and the loop sleeps in between rather than drawing the same picture again.
+TEST_F(WindowedLoop, WaitsForTheNextStepInsteadOfDrawingAgain) {
+    DropRuntime();
+    Runtime loop;
+    WindowOptions options;
+    options.Width = 64;
+    options.Height = 64;
+    options.Hidden = true;
+    options.Vsync = false;  // nothing else paces the loop
+    options.Frames = 20;
+    WindowedReport report;
+    ASSERT_EQ(RunWindowed(loop, options, &report), 0);
+    EXPECT_EQ(report.Frames, 20);
+    EXPECT_GE(report.Turns, 1);
+    EXPECT_LE(report.Turns, report.Frames);
+    EXPECT_GT(report.WaitedSeconds, 0.0);
+    // The steps keep to the clock: after the first turn (whose own length, up to
+    // 0.1 s, the next turn catches up on) the others take real time.
+    EXPECT_GE(report.AverageFrameMilliseconds * static_cast<double>(report.Turns - 1), 1000.0 * 12.0 / 60.0);
+    EXPECT_LE(report.AverageBusyMilliseconds, report.AverageFrameMilliseconds);
+}
+
 TEST_F(WindowedLoop, UnwritableScreenshotFails) {
     DropRuntime();
     Runtime loop;
