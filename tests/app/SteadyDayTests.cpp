@@ -116,7 +116,7 @@ std::string Describe(const Traces& traces) {
 // the game's rules start there is new and made only then.
 struct Excuse {
     const char* scene;
-    const char* site;  // in the first allocation's trace
+    const char* site;  // a function in the first allocation's trace
     const char* why;
 };
 constexpr Excuse Excuses[] = {
@@ -125,10 +125,11 @@ constexpr Excuse Excuses[] = {
 
 bool Excused(const std::string& scene, const Traces& traces) {
     if (traces.count == 0) return false;
+    // Anywhere in the trace: a build without inlining shows the library's frames first.
     const std::vector<std::string> names = Symbols(traces.taken[0]);
     for (const Excuse& excuse : Excuses)
-        if (scene == excuse.scene && !names.empty() && names.front().find(excuse.site) != std::string::npos)
-            return true;
+        for (const std::string& name : names)
+            if (scene == excuse.scene && name.find(excuse.site) != std::string::npos) return true;
     return false;
 }
 
@@ -282,7 +283,11 @@ TEST_F(SteadyDay, AfterEachSceneStartsNoFrameOfTheFirstDayAllocates) {
     std::map<std::string, int> sites;
     for (const Offence& offence : offences) {
         const auto names = offence.traces.count > 0 ? Symbols(offence.traces.taken[0]) : std::vector<std::string>{};
-        ++sites[offence.scene + ": " + (names.empty() ? "?" : names.front())];
+        // The first frame of the game's or the engine's own, past the library's.
+        const auto own = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+            return name.find("std::") == std::string::npos || name.find("std::") > 5;
+        });
+        ++sites[offence.scene + ": " + (own != names.end() ? *own : names.empty() ? "?" : names.front())];
     }
     std::vector<std::pair<int, std::string>> ranked;
     for (const auto& [site, count] : sites) ranked.emplace_back(-count, site);
