@@ -3,6 +3,7 @@
 // Space is left-handed, Y up, Z forward, X right; Euler angles are degrees
 // applied about Z, then X, then Y, and read back in [0, 360).
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,15 @@ public:
     glm::quat LocalRotation() const { return _localRotation; }
     glm::vec3 LocalScale() const { return _localScale; }
     glm::vec3 LocalEulerAngles() const;
-    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        _localPosition = position;
+        Changed();
+    }
     void SetLocalRotation(glm::quat rotation);
-    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        _localScale = scale;
+        Changed();
+    }
     void SetLocalEulerAngles(glm::vec3 degrees);
 
     glm::vec3 Position() const;
@@ -71,6 +78,15 @@ public:
     Transform& Root();
     int SiblingIndex() const;
 
+    // Goes up whenever any transform's local pose or parent changes, or a transform
+    // goes away: a cache of world poses (the physics world's) equal to this count
+    // knows that nothing has moved since it was filled.
+    static std::uint64_t ChangeCount() { return s_changes; }
+    // Differs from the last value read whenever this transform's world pose may have
+    // changed since (its own pose, an ancestor's or its parent chain): a reader that
+    // keeps it can skip a transform that has not moved.
+    std::uint64_t WorldStamp() const { return World().stamp; }
+
 private:
     friend class GameObject;
     void DetachFromParent();
@@ -84,6 +100,44 @@ private:
         std::vector<Transform*> children;
     };
     RunState<Hierarchy> _tree;
+
+    // The world pose is kept from one read to the next. A change to the local pose
+    // or to the parent chain marks this transform and everything below it stale.
+    // A stale transform's descendants are all stale (a fresh one's parent is fresh),
+    // so marking stops where it meets one already marked.
+    struct WorldCache {
+        glm::mat4 localToWorld{1.0f};
+        glm::mat4 worldToLocal{1.0f};  // each level's inverse; a zero scale reads as 0
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        std::uint64_t stamp = 0;  // new on every recomputation
+        bool dirty = true;
+        bool inverseDirty = true;
+        // The object's ActiveInHierarchy, kept beside the parent link it follows.
+        bool activeKnown = false;
+        bool active = false;
+    };
+    mutable RunState<WorldCache> _world;  // a copy starts stale
+
+    void MarkWorldDirty() {
+        if (!_world->dirty) MarkSubtreeDirty();
+    }
+    void Changed() {
+        ++s_changes;
+        MarkWorldDirty();
+    }
+    void MarkSubtreeDirty();
+    // Likewise for the objects' ActiveInHierarchy in this subtree.
+    void MarkActiveDirty() {
+        if (_world->activeKnown) MarkSubtreeActiveDirty();
+    }
+    void MarkSubtreeActiveDirty();
+    bool ActiveInHierarchy() const;
+    const WorldCache& World() const;
+    const glm::mat4& WorldToLocal() const;
+
+    inline static std::uint64_t s_changes = 0;      // one thread runs the game
+    inline static std::uint64_t s_worldStamps = 0;  // the last stamp handed out
 };
 
 // Euler helpers in the engine's convention (degrees; Z, then X, then Y).
