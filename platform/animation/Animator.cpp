@@ -18,14 +18,14 @@ using detail::CompiledTransition;
 
 // Event names are built here, never in a fresh string: parameters are set
 // every frame by some systems, and the log must not cost an allocation.
-std::string& Scratch() {
-    static std::string scratch = [] {
-        std::string s;
-        s.reserve(256);
-        return s;
-    }();
-    return scratch;
+std::string MakeScratch() {
+    std::string s;
+    s.reserve(256);
+    return s;
 }
+// Made with the program, not in the frame of the first event.
+std::string scratchText = MakeScratch();
+std::string& Scratch() { return scratchText; }
 
 std::string Named(std::string_view name, int id) {
     return name.empty() ? "with id " + std::to_string(id) : "\"" + std::string(name) + "\"";

@@ -22,6 +22,11 @@ RecordingBackend::RecordingBackend(RecordingOptions options)
     _scratch.reserve(static_cast<std::size_t>(_options.SampleRate / 10 + 1) *
                      static_cast<std::size_t>(_options.Channels));
     _played.resize(_options.LogCapacity);
+    // Room for the game's source and clip names: a sound started in a frame does not allocate.
+    for (PlayedSound& entry : _played) {
+        entry.Source.reserve(NameCapacity);
+        entry.Clip.reserve(NameCapacity);
+    }
 }
 
 void RecordingBackend::VoiceStarted(const AudioVoice& voice, std::string_view sourceName, std::int64_t startFrame) {

@@ -53,7 +53,8 @@ public:
 private:
     RecordingOptions _options;
     PcmCapture _mixed;
-    std::vector<float> _scratch;       // one mix; grows only when a longer frame than any before comes
+    std::vector<float> _scratch;  // one mix; grows only when a longer frame than any before comes
+    static constexpr std::size_t NameCapacity = 31;
     std::vector<PlayedSound> _played;  // ring of LogCapacity entries
     std::uint64_t _playedCount = 0;
     std::int64_t _framesMixed = 0;

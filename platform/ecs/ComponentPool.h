@@ -66,6 +66,10 @@ public:
     }
 
 protected:
+    static constexpr std::size_t InitialEntities = 256;  // world slots the sparse index covers from the start
+    static constexpr std::size_t InitialRecords = 16;
+
+    void ReserveEntities(std::size_t count) { _sparse.reserve(count); }
     virtual void Compact() = 0;
 
     std::vector<Entity> _entities;       // dense, parallel to the records
@@ -87,7 +91,13 @@ class ComponentPool final : public PoolBase {
     static_assert(std::is_move_assignable_v<T>, "pools move records to keep creation order");
 
 public:
-    ComponentPool() : PoolBase(QualifiedTypeName(typeid(T)), std::is_empty_v<T>) {}
+    // Room for the entities of a scene and the first records, made with the pool
+    // (a world's systems make their pools as they start): a marker added in a
+    // steady frame finds its place without allocating.
+    ComponentPool() : PoolBase(QualifiedTypeName(typeid(T)), std::is_empty_v<T>) {
+        ReserveEntities(InitialEntities);
+        Reserve(InitialRecords);
+    }
 
     T& DataAt(std::size_t slot) { return _data[slot]; }
     T& DataOf(Entity entity) { return _data[_sparse[entity.Index]]; }

@@ -9,7 +9,13 @@ std::vector<World*>& World::LiveWorlds() {
     return worlds;
 }
 
-World::World() { LiveWorlds().push_back(this); }
+World::World() {
+    LiveWorlds().push_back(this);
+    // A scene's entities and the markers made and destroyed in its frames fit
+    // from the start, so that they cost no allocation in a steady frame.
+    _slots.reserve(256);
+    _free.reserve(256);
+}
 
 World::~World() {
     auto& worlds = LiveWorlds();

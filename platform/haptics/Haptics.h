@@ -1,8 +1,12 @@
 #pragma once
 // Vibration for the game: a heavy-impact pulse, a continuous vibration that
 // ends by itself after its duration (the game renews it every held frame), and
-// its stop. Every request is one "haptic" entry in the event log ("heavy",
-// "continuous", "stop"; the value is the intensity) whatever the output.
+// its stop. Every request reaches the output. The event log gets one "haptic"
+// entry ("heavy", "continuous", "stop"; the value is the intensity) per pulse,
+// per continuous vibration and per stop that ends one, whatever the output: a
+// renewal before the vibration has run out (by unscaled time), with the same
+// intensity, sharpness and fallback, is the same vibration, and a stop while
+// nothing plays is not logged.
 
 #include <memory>
 

@@ -69,7 +69,12 @@ void Log::RemoveSink(int id) {
 
 int Log::ErrorCount() { return State().errors; }
 
-EventLog::EventLog() { _ring.resize(Capacity); }
+EventLog::EventLog() {
+    _ring.resize(Capacity);
+    // Room for the game's names in every slot, so that recording in a frame never
+    // allocates (an assign keeps the capacity).
+    for (LoggedEvent& slot : _ring) slot.Name.reserve(SlotNameCapacity);
+}
 
 EventLog& EventLog::Instance() {
     static EventLog log;

@@ -48,6 +48,8 @@ struct LoggedEvent {
 class EventLog {
 public:
     static constexpr std::size_t Capacity = 8192;
+    // Names up to this long are recorded without allocating (kinds are short).
+    static constexpr std::size_t SlotNameCapacity = 31;
 
     static EventLog& Instance();
 

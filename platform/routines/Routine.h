@@ -11,8 +11,11 @@
 // A routine can await another routine; it resumes when that one ends.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+#include "platform/routines/RoutineFramePool.h"
 
 namespace Platform {
 
@@ -29,6 +32,10 @@ public:
         double WaitSeconds = 0.0;              // scaled seconds still to wait (root only); double: it sums frame times
         bool WaitFrame = false;                // resume on the next frame (root only)
         std::exception_ptr Exception;
+
+        // Frames come from the pool: a routine started in a steady frame does not allocate.
+        static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool::Free(frame, size); }
 
         Routine get_return_object() {
             Handle h = Handle::from_promise(*this);

@@ -4,14 +4,32 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/routines/RoutineFramePool.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/time/Time.h"
 
 namespace Platform {
 
+RoutineScheduler::RoutineScheduler() {
+    // Entries for the routines a scene runs at once, and the frame pool, made now:
+    // a routine started in a steady frame does not allocate.
+    _entries.reserve(64);
+    _spare.reserve(64);
+    for (int i = 0; i < 32; ++i) _spare.push_back(std::make_unique<Entry>());
+    RoutineFramePool::Reserve();
+}
+
 void RoutineScheduler::Start(ObjectId owner, std::string_view ownerType, std::string_view name, Routine routine) {
     if (!routine.IsValid()) return;
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (_spare.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(_spare.back());
+        _spare.pop_back();
+        entry->Dead = entry->Running = false;
+    }
     entry->Owner = owner;
     entry->OwnerType.assign(ownerType);
     entry->Name.assign(name);
@@ -78,7 +96,11 @@ void RoutineScheduler::ResumeEntry(Entry& e) {
     e.Running = false;
     if (auto error = e.Body.Promise().Exception) {
         e.Body.Promise().Exception = nullptr;
-        std::string message = "routine " + e.OwnerType + "." + e.Name + " failed: ";
+        std::string owner = e.OwnerType;
+        if (owner.empty())
+            if (const auto* component = dynamic_cast<const Component*>(ObjectRegistry::Instance().Resolve(e.Owner)))
+                owner = component->TypeName();
+        std::string message = "routine " + owner + "." + e.Name + " failed: ";
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& ex) {
@@ -94,7 +116,19 @@ void RoutineScheduler::ResumeEntry(Entry& e) {
 
 void RoutineScheduler::Compact() {
     // Never destroy a frame that is still executing (a routine that stopped itself).
-    std::erase_if(_entries, [](const auto& e) { return e->Dead && !e->Running; });
+    // Ended entries go to the spares first and their frames are destroyed after:
+    // a frame's destruction may stop routines and so come back here.
+    const std::size_t spareBefore = _spare.size();
+    auto kept = _entries.begin();
+    for (auto& e : _entries) {
+        if (e->Dead && !e->Running) {
+            _spare.push_back(std::move(e));
+        } else {
+            *kept++ = std::move(e);
+        }
+    }
+    _entries.erase(kept, _entries.end());
+    for (std::size_t i = spareBefore; i < _spare.size(); ++i) _spare[i]->Body = Routine();
 }
 
 }  // namespace Platform

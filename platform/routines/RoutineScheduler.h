@@ -13,9 +13,11 @@ namespace Platform {
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() { _entries.reserve(64); }
+    RoutineScheduler();
 
     // Runs `routine` now until its first wait; it belongs to the object `owner`.
+    // `ownerType` names the owner in error messages; empty: the owner's own type
+    // name, looked up only when a message needs it.
     void Start(ObjectId owner, std::string_view ownerType, std::string_view name, Routine routine);
     void Stop(ObjectId owner, std::string_view name);  // every routine of that name
     void StopAll(ObjectId owner);
@@ -43,6 +45,8 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<Entry>> _entries;
+    // Entries of ended routines, kept with their names' storage for the next starts.
+    std::vector<std::unique_ptr<Entry>> _spare;
     std::int64_t _frame = 0;
     int _depth = 0;  // nesting of Step/Start, so that entries are only erased at the top
 };

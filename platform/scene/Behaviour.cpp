@@ -32,7 +32,8 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 void Behaviour::StartRoutine(std::string_view name, Routine routine) {
-    Runtime::Current().Routines().Start(Id(), TypeName(), name, std::move(routine));
+    // The type name is looked up only for an error message: no string per start.
+    Runtime::Current().Routines().Start(Id(), {}, name, std::move(routine));
 }
 
 void Behaviour::StopRoutine(std::string_view name) { Runtime::Current().Routines().Stop(Id(), name); }

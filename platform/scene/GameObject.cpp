@@ -122,9 +122,23 @@ void GameObject::SetActive(bool active) {
 void GameObject::NotifyActiveChanged(bool wasActive) {
     const bool now = ActiveInHierarchy();
     if (now == wasActive || !_inPlay) return;
-    // Parents first, then children whose own flag lets the change through.
-    std::vector<GameObject*> stack{this};
-    while (!stack.empty()) {
+    // Parents first, then children whose own flag lets the change through. The
+    // stack is shared and kept: a hook that switches other objects works on top
+    // of it and leaves it as it found it, so a steady frame does not allocate.
+    static std::vector<GameObject*> shared = [] {
+        std::vector<GameObject*> reserved;
+        reserved.reserve(256);
+        return reserved;
+    }();
+    std::vector<GameObject*>& stack = shared;
+    const std::size_t base = stack.size();
+    struct Unwind {
+        std::vector<GameObject*>& stack;
+        std::size_t base;
+        ~Unwind() { stack.resize(base); }  // also when a hook throws
+    } unwind{stack, base};
+    stack.push_back(this);
+    while (stack.size() > base) {
         GameObject* object = stack.back();
         stack.pop_back();
         for (std::size_t i = 0; i < object->_components.size(); ++i) object->_components[i]->OnActiveChanged(now);

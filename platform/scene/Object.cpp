@@ -23,6 +23,7 @@ ObjectId ObjectRegistry::Register(Object* object) {
     }
     _slots[index].Pointer = object;
     ++_live;
+    ++_registered;
     return ObjectId{index, _slots[index].Generation};
 }
 

@@ -24,6 +24,8 @@ public:
         return slot.Generation == id.Generation ? slot.Pointer : nullptr;
     }
     std::size_t LiveCount() const { return _live; }
+    // Objects ever registered: it moves whenever an object or component is made.
+    std::uint64_t Registered() const { return _registered; }
 
 private:
     ObjectRegistry();
@@ -34,6 +36,7 @@ private:
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _free;
     std::size_t _live = 0;
+    std::uint64_t _registered = 0;
 };
 
 class Object {

@@ -9,8 +9,15 @@
 #include "platform/time/Time.h"
 
 namespace Platform {
+
 namespace {
 Runtime* g_current = nullptr;
+
+std::vector<GameObject*> Reserved(std::size_t count) {
+    std::vector<GameObject*> list;
+    list.reserve(count);
+    return list;
+}
 
 using StageClock = std::chrono::steady_clock;
 
@@ -92,20 +99,34 @@ void Runtime::RequestDestroy(Component& component) {
 }
 
 void Runtime::DestroyNow(GameObject& object) {
+    // Shared, kept lists (no allocation in a steady frame): a hook that destroys
+    // more works past this call's part and leaves the lists as it found them, and
+    // this call reads its part by index, so a list that grows meanwhile is no harm.
+    static std::vector<GameObject*> sharedOrder = Reserved(256);
+    static std::vector<GameObject*> sharedStack = Reserved(64);
+    std::vector<GameObject*>& order = sharedOrder;
+    std::vector<GameObject*>& stack = sharedStack;
+    const std::size_t orderBase = order.size();
+    const std::size_t stackBase = stack.size();
+    struct Unwind {
+        std::vector<GameObject*>& order;
+        std::size_t base;
+        ~Unwind() { order.resize(base); }  // also when a hook throws
+    } unwind{order, orderBase};
     // Children first, so that each object still finds its parent while it goes.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
+    stack.push_back(&object);
+    while (stack.size() > stackBase) {
         GameObject* o = stack.back();
         stack.pop_back();
         order.push_back(o);
         for (int i = 0; i < o->transform().ChildCount(); ++i) stack.push_back(&o->transform().GetChild(i).gameObject());
     }
+    const std::size_t orderEnd = order.size();
     // The whole subtree reads as going before any hook runs, so that a hook asking
     // to destroy a part of it adds no request.
-    for (GameObject* o : order) o->_destroyPending = true;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject* o = *it;
+    for (std::size_t i = orderBase; i < orderEnd; ++i) order[i]->_destroyPending = true;
+    for (std::size_t i = orderEnd; i-- > orderBase;) {
+        GameObject* o = order[i];
         if (o->_inPlay) {
             for (auto c = o->_components.rbegin(); c != o->_components.rend(); ++c) (*c)->OnExitPlay();
         }
@@ -113,8 +134,8 @@ void Runtime::DestroyNow(GameObject& object) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
                 std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
     }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject* o = *it;
+    for (std::size_t i = orderEnd; i-- > orderBase;) {
+        GameObject* o = order[i];
         auto found = std::find_if(_objects.begin(), _objects.end(), [o](const auto& p) { return p.get() == o; });
         if (found != _objects.end()) found->reset();
     }

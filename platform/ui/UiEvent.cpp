@@ -15,10 +15,18 @@ namespace {
 // deque keeps the outer levels' buffers in place while a new level is added, and
 // the buffers keep their capacity, so a call allocates only the first time a list
 // that long is seen at that level.
-std::deque<std::vector<std::shared_ptr<const UiEvent::Listener>>>& Batches() {
-    static std::deque<std::vector<std::shared_ptr<const UiEvent::Listener>>> batches;
+using Batch = std::vector<std::shared_ptr<const UiEvent::Listener>>;
+std::deque<Batch>& Batches() {
+    static std::deque<Batch> batches = [] {
+        std::deque<Batch> made(2);
+        for (Batch& batch : made) batch.reserve(8);
+        return made;
+    }();
     return batches;
 }
+// The first levels are made with the program: the first click, in a steady
+// frame, finds its buffer.
+[[maybe_unused]] const bool batchesMade = !Batches().empty();
 std::size_t g_depth = 0;
 
 // The owner is looked up only now: a listener may have renamed or destroyed it.

@@ -1,5 +1,6 @@
 #include "shell/SceneComponents/AnalyticsManager.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/analytics/AppAnalytics.h"
@@ -30,7 +31,8 @@ void AnalyticsManager::Start() {
                 Platform::Log::Warning("analytics: initialised after the boot's AnalyticsManager was gone");
             }
         },
-        &AnalyticsManager::OnHideGame);
+        // Shared: the service calls copies of the callback.
+        [state = std::make_shared<HiddenGame>()](bool isGameShown) { OnHideGame(isGameShown, *state); });
 }
 
 void AnalyticsManager::InitCallback() {
@@ -43,7 +45,20 @@ void AnalyticsManager::InitCallback() {
     GameStart();
 }
 
-void AnalyticsManager::OnHideGame(bool isGameShown) { Platform::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void AnalyticsManager::OnHideGame(bool isGameShown, HiddenGame& state) {
+    if (isGameShown) {
+        if (!state.hidden) return;
+        state.hidden = false;
+        Platform::Time::SetTimeScale(state.timeScale);
+        return;
+    }
+    // A second hide while hidden must not take the pause it made for the player's.
+    if (!state.hidden) {
+        state.hidden = true;
+        state.timeScale = Platform::Time::TimeScale();
+    }
+    Platform::Time::SetTimeScale(0.0f);
+}
 
 void AnalyticsManager::GameStart() {
     SendMessageEvent("game start");

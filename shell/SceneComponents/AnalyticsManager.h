@@ -25,10 +25,18 @@ public:
     void Start() override;
     // Completion of the app-event service's initialisation.
     void InitCallback();
+    // What the hide callback keeps from a hide to the show that ends it.
+    struct HiddenGame {
+        bool hidden = false;
+        float timeScale = 1.0f;  // in force when the game was hidden
+    };
     // The app-event service hid the game behind its own screen (false) or showed
-    // it again (true): pause or resume. Static because the service keeps it for
-    // later hides, when the boot object may be long gone.
-    static void OnHideGame(bool isGameShown);
+    // it again (true). A hide pauses; a show goes back to the time scale in force
+    // at the hide, so that a game the player had paused stays paused. A show with
+    // no hide before it leaves the time scale alone. Static because the service
+    // keeps it for later hides, when the boot object may be long gone; `state`
+    // lives in the callback the service keeps.
+    static void OnHideGame(bool isGameShown, HiddenGame& state);
     void GameStart();
 
     // Reports. `levelNumber` is the operation's (teeth 1, limb 2, trepanation 3),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/analytics/AppAnalytics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
@@ -86,6 +88,40 @@ TEST_F(AnalyticsManagerTest, HideCallbackPausesAfterTheBootObjectIsGone) {
     app.SetGameShown(true);
     Frames(2);
     EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+}
+
+// A show goes back to the time scale the hide found: the player's pause survives
+// the service's screen, a running game runs again.
+TEST_F(AnalyticsManagerTest, ShowingTheGameAgainKeepsThePlayersPause) {
+    struct Row {
+        const char* name;
+        float before;             // time scale when the service hides the game
+        std::vector<bool> calls;  // what the service reports, one frame each
+        float after;
+    };
+    const Row rows[] = {
+        {"running", 1.0f, {false, true}, 1.0f},
+        {"paused by the player", 0.0f, {false, true}, 0.0f},
+        {"slowed", 0.5f, {false, true}, 0.5f},
+        {"hidden twice, then shown", 1.0f, {false, false, true}, 1.0f},
+        {"shown without a hide", 0.0f, {true}, 0.0f},
+        {"hidden and shown twice", 0.0f, {false, true, false, true}, 0.0f},
+    };
+    Boot();
+    ASSERT_EQ(ActiveScene(), 1);
+    Platform::AppAnalytics& app = Platform::AppAnalytics::Instance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Platform::Time::SetTimeScale(row.before);
+        for (bool shown : row.calls) {
+            app.SetGameShown(shown);
+            Frames();
+            if (!shown) {
+                EXPECT_EQ(Platform::Time::TimeScale(), 0.0f);
+            }
+        }
+        EXPECT_EQ(Platform::Time::TimeScale(), row.after);
+    }
 }
 
 TEST_F(AnalyticsManagerTest, ReportsReachBothServicesAndWriteDebugLines) {

@@ -15,6 +15,12 @@ class AllocationCounter {
 public:
     // Allocations made so far by the whole program, on every thread.
     static long Count() noexcept;
+
+    // Called on every counted allocation, on the thread that makes it, with the
+    // size asked for (a test takes a backtrace there). Whatever the hook itself
+    // allocates is neither counted nor hooked. Null (the default) for none.
+    using Hook = void (*)(unsigned long size);
+    static void SetHook(Hook hook) noexcept;
 };
 
 // Allocations made since this scope object was constructed.

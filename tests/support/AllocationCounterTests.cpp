@@ -13,6 +13,7 @@ namespace TestSupport {
 namespace {
 
 constexpr std::size_t Wide = 64;  // beyond the default new alignment
+constexpr std::align_val_t wide{Wide};
 
 bool AlignedTo(const void* memory, std::size_t alignment) {
     return reinterpret_cast<std::uintptr_t>(memory) % alignment == 0;
@@ -28,7 +29,6 @@ struct Form {
 
 // Direct calls of each form: the compiler may not elide them as it may a new-expression.
 TEST(AllocationCounter, EveryFormOfNewCountsOnceAndItsDeleteFreesIt) {
-    const std::align_val_t wide{Wide};
     const Form forms[] = {
         {"plain", [] { ::operator delete(::operator new(24)); }},
         {"plain, sized delete", [] { ::operator delete(::operator new(24), 24); }},
@@ -38,23 +38,23 @@ TEST(AllocationCounter, EveryFormOfNewCountsOnceAndItsDeleteFreesIt) {
         {"array nothrow", [] { ::operator delete[](::operator new[](24, std::nothrow), std::nothrow); }},
         {"zero bytes", [] { ::operator delete(::operator new(0)); }},
         {"aligned",
-         [wide] {
+         [] {
              void* memory = ::operator new(24, wide);
              EXPECT_TRUE(AlignedTo(memory, Wide));
              ::operator delete(memory, wide);
          }},
-        {"aligned, sized delete", [wide] { ::operator delete(::operator new(100, wide), 100, wide); }},
+        {"aligned, sized delete", [] { ::operator delete(::operator new(100, wide), 100, wide); }},
         {"aligned array",
-         [wide] {
+         [] {
              void* memory = ::operator new[](24, wide);
              EXPECT_TRUE(AlignedTo(memory, Wide));
              ::operator delete[](memory, wide);
          }},
-        {"aligned array, sized delete", [wide] { ::operator delete[](::operator new[](100, wide), 100, wide); }},
-        {"aligned nothrow", [wide] { ::operator delete(::operator new(24, wide, std::nothrow), wide, std::nothrow); }},
+        {"aligned array, sized delete", [] { ::operator delete[](::operator new[](100, wide), 100, wide); }},
+        {"aligned nothrow", [] { ::operator delete(::operator new(24, wide, std::nothrow), wide, std::nothrow); }},
         {"aligned array nothrow",
-         [wide] { ::operator delete[](::operator new[](24, wide, std::nothrow), wide, std::nothrow); }},
-        {"aligned, zero bytes", [wide] { ::operator delete(::operator new(0, wide), wide); }},
+         [] { ::operator delete[](::operator new[](24, wide, std::nothrow), wide, std::nothrow); }},
+        {"aligned, zero bytes", [] { ::operator delete(::operator new(0, wide), wide); }},
     };
     for (const Form& form : forms) {
         CountAllocations scope;
@@ -92,6 +92,26 @@ TEST(AllocationCounter, CountsAllocationsOfOtherThreads) {
     worker.join();
     // Starting the thread allocates too; the worker's thousand are all in.
     EXPECT_GE(scope.Count(), 1000);
+}
+
+// The hook sees each counted allocation with its size; what it allocates itself is
+// neither counted nor seen again.
+std::vector<unsigned long>* seen = nullptr;
+void Record(unsigned long size) { seen->push_back(size); }  // allocates as the vector grows
+
+TEST(AllocationCounter, TheHookSeesEachAllocationAndItsOwnAreLeftOut) {
+    std::vector<unsigned long> sizes;
+    seen = &sizes;
+    CountAllocations scope;
+    AllocationCounter::SetHook(&Record);
+    ::operator delete(::operator new(40));
+    ::operator delete[](::operator new[](7000));
+    ::operator delete(::operator new(24, wide), wide);
+    AllocationCounter::SetHook(nullptr);
+    ::operator delete(::operator new(8));  // after the hook is gone: counted, not seen
+    EXPECT_EQ(scope.Count(), 4);
+    EXPECT_EQ(sizes, (std::vector<unsigned long>{40, 7000, 24}));
+    seen = nullptr;
 }
 
 }  // namespace

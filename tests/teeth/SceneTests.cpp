@@ -40,9 +40,14 @@ TEST_F(TeethSceneTest, ThePipelineRunsInItsOrderWithTheTutorialLastWhileItIsOn) 
         StartScene({.tutorial = tutorial});
         const auto& pipeline = Startup().Pipeline();
         ASSERT_EQ(pipeline.size(), order.size() + (tutorial ? 1 : 0)) << "tutorial " << tutorial;
-        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(typeid(*pipeline[i]), *order[i]) << i;
+        // The systems are named first: typeid of an expression with calls in it warns under clang.
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const auto& system = *pipeline[i];
+            EXPECT_EQ(typeid(system), *order[i]) << i;
+        }
         if (tutorial) {
-            EXPECT_EQ(typeid(*pipeline.back()), typeid(S::TutorialSystem));
+            const auto& last = *pipeline.back();
+            EXPECT_EQ(typeid(last), typeid(S::TutorialSystem));
         }
         EXPECT_EQ(SceneComponents::ZombieManager::Instance().zombieData, zombieData) << "handed to the roster";
     }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "operation/components/Markers.h"
+#include "platform/haptics/Haptics.h"
 #include "tests/trepanation/TrepanationSceneFixture.h"
 #include "trepanation/Systems/CupOfHeadSystem.h"
 #include "trepanation/Systems/GrinderToolSystem.h"
@@ -17,6 +19,18 @@ namespace {
 
 using Trepanation::Systems::GrinderToolSystem;
 using Trepanation::Systems::ZombieRotateSystem;
+
+// Counts the continuous vibration requests that reach the device.
+class CountingHaptics final : public Platform::HapticsOutput {
+public:
+    explicit CountingHaptics(int& continuous) : _continuous(continuous) {}
+    void HeavyImpact() override {}
+    void Continuous(float, float, float, Platform::HapticFallback) override { ++_continuous; }
+    void Stop() override {}
+
+private:
+    int& _continuous;
+};
 
 class SkullOpeningTest : public TrepanationSceneFixture {
 protected:
@@ -137,10 +151,13 @@ TEST_F(SkullOpeningTest, WhileHeldTheGrinderWorksBuzzesAndVibratesAndOneStopFoll
     EXPECT_TRUE(Operation::Arrived(Grinder().Position(), hover)) << "hovering off the aimed point";
     EXPECT_EQ(EventCount("haptic", "stop"), 0) << "nothing to stop before the first hold";
 
+    int renewals = 0;
+    Platform::Haptics::SetOutput(std::make_unique<CountingHaptics>(renewals));
     Pointer(true, Anywhere);
     Seconds(0.5f);
     EXPECT_TRUE(sound->GrinderTool().Run());
-    EXPECT_EQ(EventCount("haptic", "continuous"), 30) << "renewed every held frame";
+    EXPECT_EQ(renewals, 30) << "renewed every held frame";
+    EXPECT_EQ(EventCount("haptic", "continuous"), 1) << "one vibration for the hold";
     const glm::vec3 working = System<GrinderToolSystem>().NewPosition();
     EXPECT_NEAR(working.z, hover.z + 0.25f, 1e-4f) << "the working offset puts it against the skull";
     EXPECT_TRUE(Operation::Arrived(Grinder().Position(), working, 0.02f));
@@ -149,7 +166,8 @@ TEST_F(SkullOpeningTest, WhileHeldTheGrinderWorksBuzzesAndVibratesAndOneStopFoll
     Seconds(0.5f);
     EXPECT_FALSE(sound->GrinderTool().Run());
     EXPECT_EQ(EventCount("haptic", "stop"), 1);
-    EXPECT_EQ(EventCount("haptic", "continuous"), 30);
+    EXPECT_EQ(EventCount("haptic", "continuous"), 1);
+    Platform::Haptics::SetOutput(nullptr);
 }
 
 TEST_F(SkullOpeningTest, AHeadOutOfReachLeavesTheGrinderWhereItIs) {

@@ -35,6 +35,9 @@ struct BodyRecord;
 // components are only ever appended, so an unchanged count and last component mean
 // an unchanged set.
 struct BehaviourCache {
+    // Room for an object's behaviours from the start: the first trigger contact,
+    // in a steady frame, fills it without allocating.
+    BehaviourCache() { behaviours.reserve(4); }
     std::size_t componentCount = 0;
     ObjectId lastComponent{};
     std::vector<ObjectId> behaviours;
@@ -65,6 +68,11 @@ struct ColliderRecord {
 struct JointRecord;
 
 struct BodyRecord {
+    // Room for a few shapes: a collider that joins a body in play needs no allocation.
+    BodyRecord() {
+        solids.reserve(4);
+        triggers.reserve(4);
+    }
     Rigidbody* rigidbody = nullptr;  // null once the body is gone; freed on the next rebuild
     std::uint64_t serial = 0;
     bool active = false;

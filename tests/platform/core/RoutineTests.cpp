@@ -8,6 +8,7 @@
 
 #include "platform/time/Time.h"
 #include "tests/platform/core/CoreTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace CoreTest {
 namespace {
@@ -213,7 +214,7 @@ TEST_F(Routines, FailureIsLoggedAndOtherRoutinesGoOn) {
     for (int i = 0; i < 4; ++i) runtime.Frame(0.25f);
 
     EXPECT_TRUE(errors.Has("routine broke"));
-    EXPECT_TRUE(errors.Has("fails"));
+    EXPECT_TRUE(errors.Has("Probe.fails failed")) << "the message names the owner's type and the routine";
     EXPECT_TRUE(EventLog::Instance().Contains("error", "routine broke", from));
     EXPECT_TRUE(errors.Has("child broke"));
     EXPECT_TRUE(errors.Has("broke before waiting"));
@@ -223,6 +224,31 @@ TEST_F(Routines, FailureIsLoggedAndOtherRoutinesGoOn) {
     EXPECT_EQ(before, 5);
     EXPECT_EQ(after, 5);
     EXPECT_EQ(trace.back().first, "child waited") << "a failed child ends its parent too";
+}
+
+// Frames come from the pool and ended entries are kept: once the scheduler has
+// seen as many routines at once, starting, nesting and ending them costs no
+// allocation, also for more routines than a pool batch holds.
+TEST_F(Routines, StartingAndEndingRoutinesInSteadyFramesAllocatesNothing) {
+    // The scheduler's step alone: the fixture's probes record their calls.
+    Probe& owner = NewProbe("owner");
+    Trace trace;
+    trace.reserve(16);
+    std::int64_t frame = 100;
+    const auto round = [&] {
+        trace.clear();
+        std::int64_t done = 0;
+        for (int i = 0; i < 40; ++i) owner.StartRoutine("wait", WaitThenMark(0.0f, &done));
+        owner.StartRoutine("parent", Parent(&trace, false));
+        for (int i = 0; i < 4; ++i) runtime.Routines().Step(0.25f, ++frame);
+        EXPECT_EQ(trace.back().first, "parent ends");
+    };
+    round();  // the first round may grow the pool and the entry lists
+    const TestSupport::CountAllocations allocations;
+    round();
+    round();
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_EQ(runtime.Routines().Count(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/haptics/LogHapticsOutput.h"
 #include "platform/log/Log.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -81,6 +82,41 @@ TEST_F(HapticsTest, EachRequestReachesTheOutputAndTheEventLogInOrder) {
     EXPECT_EQ(logged[1].Name, "continuous");
     EXPECT_NEAR(*logged[1].Value, 0.9, 1e-6);
     EXPECT_EQ(logged[2].Name, "stop");
+}
+
+// A hold renews the continuous vibration every frame: the device gets each
+// renewal, the log one entry for the vibration and one for the stop that ends it.
+TEST_F(HapticsTest, AVibrationRenewedEveryFrameIsLoggedOnceWithTheStopThatEndsIt) {
+    constexpr float Dt = 1.0f / 60.0f;
+    std::int64_t frame = 0;
+    const auto frames = [&](int count, auto&& each) {
+        for (int i = 0; i < count; ++i) {
+            Platform::Time::BeginFrame(Dt, ++frame);
+            each();
+        }
+    };
+    const auto hold = [] { Haptics::Continuous(0.9f, 0.07f, 0.1f, HapticFallback::LightImpact); };
+    const auto names = [this] {
+        std::string text;
+        for (const auto& e : Logged()) text += e.Name + " ";
+        return text;
+    };
+
+    frames(30, hold);
+    frames(20, [] { Haptics::Stop(); });  // released: asked every frame
+    EXPECT_EQ(requests.size(), 50u);
+    EXPECT_EQ(names(), "continuous stop ");
+
+    // Let run out by itself, the next hold is a new vibration, and so is a
+    // change of feel; a stop after the vibration ran out ends nothing.
+    frames(1, hold);
+    frames(10, [] {});  // 0.17 s: past its 0.1 s
+    frames(1, hold);
+    frames(1, [] { Haptics::Continuous(0.5f, 0.07f, 0.1f, HapticFallback::LightImpact); });
+    frames(10, [] {});
+    frames(1, [] { Haptics::Stop(); });
+    EXPECT_EQ(names(), "continuous stop continuous continuous continuous ");
+    Platform::Time::Reset();
 }
 
 struct ClampCase {
