@@ -42,15 +42,22 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
 }
 
 Transform::~Transform() {
+    ++s_changes;
     DetachFromParent();
     for (Transform* child : _tree->children) child->_tree->parent = nullptr;
 }
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
 
-void Transform::SetLocalRotation(glm::quat rotation) { _localRotation = glm::normalize(rotation); }
+void Transform::SetLocalRotation(glm::quat rotation) {
+    _localRotation = glm::normalize(rotation);
+    ++s_changes;
+}
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = QuatFromEuler(degrees); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    _localRotation = QuatFromEuler(degrees);
+    ++s_changes;
+}
 
 glm::vec3 Transform::Position() const {
     return _tree->parent ? _tree->parent->TransformPoint(_localPosition) : _localPosition;
@@ -68,11 +75,13 @@ glm::vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(glm::vec3 position) {
     _localPosition = _tree->parent ? _tree->parent->InverseTransformPoint(position) : position;
+    ++s_changes;
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     rotation = glm::normalize(rotation);
     _localRotation = _tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation;
+    ++s_changes;
 }
 
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
@@ -120,6 +129,7 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
 
 void Transform::DetachFromParent() {
     if (!_tree->parent) return;
+    ++s_changes;
     auto& siblings = _tree->parent->_tree->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _tree->parent = nullptr;
@@ -136,6 +146,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = gameObject().ActiveInHierarchy();
 
     DetachFromParent();
+    ++s_changes;
     _tree->parent = parent;
     if (parent) parent->_tree->children.push_back(this);
 
@@ -144,6 +155,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+        ++s_changes;
         _localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                        safeDiv(worldScale.z, parentScale.z)};
     }

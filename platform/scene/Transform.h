@@ -3,6 +3,7 @@
 // Space is left-handed, Y up, Z forward, X right; Euler angles are degrees
 // applied about Z, then X, then Y, and read back in [0, 360).
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,15 @@ public:
     glm::quat LocalRotation() const { return _localRotation; }
     glm::vec3 LocalScale() const { return _localScale; }
     glm::vec3 LocalEulerAngles() const;
-    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        _localPosition = position;
+        ++s_changes;
+    }
     void SetLocalRotation(glm::quat rotation);
-    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        _localScale = scale;
+        ++s_changes;
+    }
     void SetLocalEulerAngles(glm::vec3 degrees);
 
     glm::vec3 Position() const;
@@ -71,6 +78,11 @@ public:
     Transform& Root();
     int SiblingIndex() const;
 
+    // Goes up whenever any transform's local pose or parent changes, or a transform
+    // goes away: a cache of world poses (the physics world's) equal to this count
+    // knows that nothing has moved since it was filled.
+    static std::uint64_t ChangeCount() { return s_changes; }
+
 private:
     friend class GameObject;
     void DetachFromParent();
@@ -84,6 +96,7 @@ private:
         std::vector<Transform*> children;
     };
     RunState<Hierarchy> _tree;
+    inline static std::uint64_t s_changes = 0;  // one thread runs the game
 };
 
 // Euler helpers in the engine's convention (degrees; Z, then X, then Y).
