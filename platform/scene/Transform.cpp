@@ -42,22 +42,17 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
 }
 
 Transform::~Transform() {
-    ++s_changes;
+    // Children left without a parent now stand elsewhere in the world.
+    if (!_tree->children.empty()) ++s_changes;
     DetachFromParent();
     for (Transform* child : _tree->children) child->_tree->parent = nullptr;
 }
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
 
-void Transform::SetLocalRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(rotation);
-    ++s_changes;
-}
+void Transform::SetLocalRotation(glm::quat rotation) { AssignLocalRotation(glm::normalize(rotation)); }
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    _localRotation = QuatFromEuler(degrees);
-    ++s_changes;
-}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
 
 glm::vec3 Transform::Position() const {
     return _tree->parent ? _tree->parent->TransformPoint(_localPosition) : _localPosition;
@@ -74,14 +69,12 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPosition(glm::vec3 position) {
-    _localPosition = _tree->parent ? _tree->parent->InverseTransformPoint(position) : position;
-    ++s_changes;
+    SetLocalPosition(_tree->parent ? _tree->parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     rotation = glm::normalize(rotation);
-    _localRotation = _tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation;
-    ++s_changes;
+    AssignLocalRotation(_tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation);
 }
 
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
@@ -129,7 +122,6 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
 
 void Transform::DetachFromParent() {
     if (!_tree->parent) return;
-    ++s_changes;
     auto& siblings = _tree->parent->_tree->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _tree->parent = nullptr;
@@ -155,7 +147,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-        ++s_changes;
         _localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                        safeDiv(worldScale.z, parentScale.z)};
     }

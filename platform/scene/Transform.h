@@ -29,11 +29,13 @@ public:
     glm::vec3 LocalScale() const { return _localScale; }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalPosition(glm::vec3 position) {
+        if (position == _localPosition) return;
         _localPosition = position;
         ++s_changes;
     }
     void SetLocalRotation(glm::quat rotation);
     void SetLocalScale(glm::vec3 scale) {
+        if (scale == _localScale) return;
         _localScale = scale;
         ++s_changes;
     }
@@ -78,14 +80,20 @@ public:
     Transform& Root();
     int SiblingIndex() const;
 
-    // Goes up whenever any transform's local pose or parent changes, or a transform
-    // goes away: a cache of world poses (the physics world's) equal to this count
+    // Goes up whenever any transform's local pose or parent changes (a setter given
+    // the value already held changes nothing), or a transform with children goes
+    // away: a cache of world poses (the physics world's) equal to this count
     // knows that nothing has moved since it was filled.
     static std::uint64_t ChangeCount() { return s_changes; }
 
 private:
     friend class GameObject;
     void DetachFromParent();
+    void AssignLocalRotation(glm::quat rotation) {
+        if (rotation == _localRotation) return;
+        _localRotation = rotation;
+        ++s_changes;
+    }
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
