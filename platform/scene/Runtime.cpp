@@ -1,6 +1,7 @@
 #include "platform/scene/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -10,7 +11,13 @@
 namespace Platform {
 namespace {
 Runtime* g_current = nullptr;
+
+using StageClock = std::chrono::steady_clock;
+
+double SecondsBetween(StageClock::time_point from, StageClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
 }
+}  // namespace
 
 Runtime::Runtime() : _scenes(std::make_unique<SceneManager>()) {
     g_current = this;
@@ -154,18 +161,54 @@ void Runtime::RunFixedSteps() {
         _fixedAccumulator -= FixedDeltaTime;
         ++steps;
         Time::SetInFixedStep(true);
-        const std::size_t count = _behaviours.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* b = _behaviours[i];
-            // Only started behaviours: Start comes before the first fixed step too.
-            if (b && b->_life->started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
+        if (_stages) {
+            const StageClock::time_point start = StageClock::now();
+            RunFixedBehaviours();
+            _stages->Seconds[FrameStageTimes::FixedBehaviours] += SecondsBetween(start, StageClock::now());
+        } else {
+            RunFixedBehaviours();
         }
-        for (auto& m : _modules) m.Module->FixedStep(FixedDeltaTime);
+        RunModules([](RuntimeModule& m) { m.FixedStep(FixedDeltaTime); });
         Time::SetInFixedStep(false);
     }
     if (_fixedAccumulator < 0.0f) _fixedAccumulator = 0.0f;
     // Past the cap the backlog is dropped, so a slow stretch cannot snowball.
     if (steps == 10) _fixedAccumulator = 0.0f;
+}
+
+void Runtime::RunFixedBehaviours() {
+    const std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = _behaviours[i];
+        // Only started behaviours: Start comes before the first fixed step too.
+        if (b && b->_life->started && b->IsActiveAndEnabled()) b->Invoke(&Behaviour::FixedUpdate, "FixedUpdate");
+    }
+}
+
+template <class Hook>
+void Runtime::RunModules(Hook hook) {
+    if (!_stages) {
+        for (auto& m : _modules) hook(*m.Module);
+        return;
+    }
+    for (std::size_t i = 0; i < _modules.size(); ++i) {
+        const StageClock::time_point start = StageClock::now();
+        hook(*_modules[i].Module);
+        if (i < _stages->ModuleSeconds.size()) _stages->ModuleSeconds[i] += SecondsBetween(start, StageClock::now());
+    }
+}
+
+void Runtime::MeasureStages(FrameStageTimes* into) {
+    _stages = into;
+    // Sized here, not in a frame: modules are added before the first frame.
+    if (into && into->ModuleSeconds.size() < _modules.size()) into->ModuleSeconds.resize(_modules.size(), 0.0);
+}
+
+std::vector<std::type_index> Runtime::ModuleTypes() const {
+    std::vector<std::type_index> types;
+    types.reserve(_modules.size());
+    for (const auto& m : _modules) types.push_back(m.Type);
+    return types;
 }
 
 void Runtime::RunUpdate() {
@@ -191,18 +234,44 @@ void Runtime::Frame(float frameTime, bool render) {
     Time::BeginFrame(frameTime, _frameCount);
     _routines.SetFrame(_frameCount);
 
+    // Each stage's end is the next one's start; the fixed steps split their own time.
+    StageClock::time_point mark{};
+    auto stageDone = [this, &mark](FrameStageTimes::Stage stage) {
+        if (!_stages) return;
+        const StageClock::time_point now = StageClock::now();
+        _stages->Seconds[stage] += SecondsBetween(mark, now);
+        mark = now;
+    };
+    if (_stages) mark = StageClock::now();
+
     _input.BeginFrame(_input.NextSample());
-    for (auto& m : _modules) m.Module->Hud();
-    RunFixedSteps();
+    stageDone(FrameStageTimes::Input);
+    RunModules([](RuntimeModule& m) { m.Hud(); });
+    stageDone(FrameStageTimes::Hud);
+    if (_stages) {
+        const double fixedBehaviours = _stages->Seconds[FrameStageTimes::FixedBehaviours];
+        RunFixedSteps();
+        stageDone(FrameStageTimes::FixedModules);
+        // What the fixed steps' behaviours took is not the modules' share.
+        _stages->Seconds[FrameStageTimes::FixedModules] -=
+            _stages->Seconds[FrameStageTimes::FixedBehaviours] - fixedBehaviours;
+    } else {
+        RunFixedSteps();
+    }
     RunUpdate();
+    stageDone(FrameStageTimes::Update);
     _routines.Step(Time::DeltaTime(), _frameCount);
-    for (auto& m : _modules) m.Module->LateFrame(Time::DeltaTime());
-    if (render)
-        for (auto& m : _modules) m.Module->Render();
+    stageDone(FrameStageTimes::Routines);
+    RunModules([](RuntimeModule& m) { m.LateFrame(Time::DeltaTime()); });
+    stageDone(FrameStageTimes::LateFrame);
+    if (render) RunModules([](RuntimeModule& m) { m.Render(); });
+    stageDone(FrameStageTimes::Render);
 
     FlushDestroyed();
     _scenes->ApplyPendingLoad();
-    for (auto& m : _modules) m.Module->EndFrame();
+    RunModules([](RuntimeModule& m) { m.EndFrame(); });
+    stageDone(FrameStageTimes::EndOfFrame);
+    if (_stages) ++_stages->Frames;
     _inFrame = false;
 }
 

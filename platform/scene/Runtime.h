@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/FrameStageTimes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -93,6 +94,12 @@ public:
                 if (auto* typed = dynamic_cast<T*>(b)) out.push_back(typed);
     }
 
+    // Frames from now on add their stage and module times to `into` (nullptr stops).
+    // For benchmarks: a measured frame reads the clock around every stage and hook.
+    void MeasureStages(FrameStageTimes* into);
+    // The modules' types, in the order they run (the order of ModuleSeconds).
+    std::vector<std::type_index> ModuleTypes() const;
+
     std::int64_t FrameCount() const { return _frameCount; }
     bool InFrame() const { return _inFrame; }
 
@@ -110,7 +117,11 @@ public:
 
 private:
     void RunFixedSteps();
+    void RunFixedBehaviours();
     void RunUpdate();
+    // One hook of every module; timed per module while measuring.
+    template <class Hook>
+    void RunModules(Hook hook);
     void FlushDestroyed();
     void DestroyNow(GameObject& object);
 
@@ -132,6 +143,7 @@ private:
     float _fixedAccumulator = 0.0f;
     std::int64_t _frameCount = 0;
     bool _inFrame = false;
+    FrameStageTimes* _stages = nullptr;
 };
 
 }  // namespace Platform
