@@ -50,7 +50,11 @@ Transform::~Transform() {
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
 
-void Transform::SetLocalRotation(glm::quat rotation) { AssignLocalRotation(glm::normalize(rotation)); }
+void Transform::SetLocalRotation(glm::quat rotation) {
+    // The rotation it holds comes back as it is: normalising it again may move its last bits.
+    if (rotation == _localRotation) return;
+    AssignLocalRotation(glm::normalize(rotation));
+}
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
 
