@@ -6,7 +6,9 @@
 //   objects      live objects: in the scene, the persistent scene and the templates
 //   stages       one more run with the runtime's stage clock on: each stage of the
 //                frame and each module, in us per frame (the clock adds a little)
-// With --census the live objects are also counted by name, most common first.
+// With --census the live objects are also counted by the tree they belong to (the
+// name of its root: a template, or an object of the scene) and by their own name,
+// most common first.
 // Exit 1 when content fails, a scene cannot be reached or a steady frame allocates.
 //
 //   frame_bench [--content DIR] [--frames N] [--runs R] [--settle N]
@@ -93,7 +95,7 @@ bool ReachScene(Platform::Runtime& runtime, int buildIndex) {
 void PrintObjects(Platform::Runtime& runtime, const Settings& settings) {
     Platform::SceneManager& scenes = runtime.Scenes();
     std::size_t inScene = 0, persistent = 0, templates = 0, total = 0;
-    std::map<std::string, int> byName;
+    std::map<std::string, int> byName, byRoot;
     for (const auto& object : runtime.Objects()) {
         if (!object) continue;
         ++total;
@@ -103,16 +105,22 @@ void PrintObjects(Platform::Runtime& runtime, const Settings& settings) {
         if (settings.census) {
             const char* where = object->scene() == &scenes.TemplateScene() ? "template  " : "live      ";
             ++byName[where + object->name()];
+            ++byRoot[where + object->transform().Root().gameObject().name()];
         }
     }
     std::printf("  objects      %zu live: %zu in the scene, %zu persistent, %zu templates\n", total, inScene,
                 persistent, templates);
     if (!settings.census) return;
-    std::vector<std::pair<std::string, int>> counts(byName.begin(), byName.end());
-    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::printf("  census (by name, %zu names):\n", counts.size());
-    const std::size_t top = std::min(counts.size(), static_cast<std::size_t>(settings.censusTop));
-    for (std::size_t i = 0; i < top; ++i) std::printf("    %6d  %s\n", counts[i].second, counts[i].first.c_str());
+    auto print = [&](const std::map<std::string, int>& tally, const char* what) {
+        std::vector<std::pair<std::string, int>> counts(tally.begin(), tally.end());
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::printf("  census by %s (%zu of them):\n", what, counts.size());
+        const std::size_t top = std::min(counts.size(), static_cast<std::size_t>(settings.censusTop));
+        for (std::size_t i = 0; i < top; ++i) std::printf("    %6d  %s\n", counts[i].second, counts[i].first.c_str());
+    };
+    print(byRoot, "tree (root object)");
+    print(byName, "name");
 }
 
 // An empty saved game in memory (the bench saves nothing), in use while it lives.

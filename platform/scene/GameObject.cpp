@@ -109,16 +109,13 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = _transform; t; t = t->Parent())
-        if (!t->gameObject()._activeSelf) return false;
-    return true;
-}
+bool GameObject::ActiveInHierarchy() const { return _transform->ActiveInHierarchy(); }
 
 void GameObject::SetActive(bool active) {
     if (active == _activeSelf) return;
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
+    _transform->MarkActiveDirty();
     NotifyActiveChanged(wasActive);
 }
 

@@ -121,6 +121,8 @@ void Runtime::DestroyNow(GameObject& object) {
 }
 
 void Runtime::FlushDestroyed() {
+    // Most frames destroy nothing: then the object store is not even walked.
+    if (_componentDestroyQueue.empty() && _destroyQueue.empty()) return;
     // Components first: they may belong to objects that stay.
     const ObjectRegistry& registry = ObjectRegistry::Instance();
     for (std::size_t i = 0; i < _componentDestroyQueue.size(); ++i) {

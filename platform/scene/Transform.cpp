@@ -42,10 +42,14 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
 }
 
 Transform::~Transform() {
-    // Children left without a parent now stand elsewhere in the world.
-    if (!_tree->children.empty()) ++s_changes;
+    ++s_changes;
     DetachFromParent();
-    for (Transform* child : _tree->children) child->_tree->parent = nullptr;
+    // The children are roots now (their own objects go separately when a scene ends).
+    for (Transform* child : _tree->children) {
+        child->_tree->parent = nullptr;
+        child->MarkWorldDirty();
+        child->MarkActiveDirty();
+    }
 }
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
@@ -58,19 +62,73 @@ void Transform::SetLocalRotation(glm::quat rotation) {
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
 
-glm::vec3 Transform::Position() const {
-    return _tree->parent ? _tree->parent->TransformPoint(_localPosition) : _localPosition;
+void Transform::MarkSubtreeDirty() {
+    _world->dirty = true;
+    for (Transform* child : _tree->children) child->MarkWorldDirty();
 }
 
-glm::quat Transform::Rotation() const {
-    return _tree->parent ? glm::normalize(_tree->parent->Rotation() * _localRotation) : _localRotation;
+void Transform::MarkSubtreeActiveDirty() {
+    _world->activeKnown = false;
+    for (Transform* child : _tree->children) child->MarkActiveDirty();
 }
+
+bool Transform::ActiveInHierarchy() const {
+    WorldCache& world = *_world;
+    if (!world.activeKnown) {
+        world.active = gameObject()._activeSelf && (!_tree->parent || _tree->parent->ActiveInHierarchy());
+        world.activeKnown = true;
+    }
+    return world.active;
+}
+
+const Transform::WorldCache& Transform::World() const {
+    WorldCache& world = *_world;
+    if (!world.dirty) return world;
+    // Translation, then rotation, then scale: as TransformPoint applies them, level by level.
+    glm::mat4 local = glm::mat4_cast(_localRotation);
+    local[0] *= _localScale.x;
+    local[1] *= _localScale.y;
+    local[2] *= _localScale.z;
+    local[3] = glm::vec4(_localPosition, 1.0f);
+    if (const Transform* parent = _tree->parent) {
+        const WorldCache& above = parent->World();
+        world.localToWorld = above.localToWorld * local;
+        world.rotation = glm::normalize(above.rotation * _localRotation);
+        world.scale = above.scale * _localScale;
+    } else {
+        world.localToWorld = local;
+        world.rotation = _localRotation;
+        world.scale = _localScale;
+    }
+    world.stamp = ++s_worldStamps;
+    world.dirty = false;
+    world.inverseDirty = true;
+    return world;
+}
+
+const glm::mat4& Transform::WorldToLocal() const {
+    World();
+    WorldCache& world = *_world;
+    if (!world.inverseDirty) return world.worldToLocal;
+    // Undo the translation, the rotation, then the scale; a zero scale maps to 0
+    // rather than to infinity.
+    auto safeInverse = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
+    glm::mat4 inverse = glm::mat4_cast(glm::inverse(_localRotation));
+    inverse[3] = glm::vec4(-(glm::mat3(inverse) * _localPosition), 1.0f);
+    const glm::vec3 unscale{safeInverse(_localScale.x), safeInverse(_localScale.y), safeInverse(_localScale.z)};
+    for (int column = 0; column < 4; ++column) inverse[column] *= glm::vec4(unscale, 1.0f);
+    world.worldToLocal = _tree->parent ? inverse * _tree->parent->WorldToLocal() : inverse;
+    world.inverseDirty = false;
+    return world.worldToLocal;
+}
+
+glm::vec3 Transform::Position() const { return glm::vec3(World().localToWorld[3]); }
+
+glm::quat Transform::Rotation() const { return World().rotation; }
 
 glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
 
-glm::vec3 Transform::LossyScale() const {
-    return _tree->parent ? _tree->parent->LossyScale() * _localScale : _localScale;
-}
+glm::vec3 Transform::LossyScale() const { return World().scale; }
 
 void Transform::SetPosition(glm::vec3 position) {
     SetLocalPosition(_tree->parent ? _tree->parent->InverseTransformPoint(position) : position);
@@ -92,24 +150,16 @@ glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _tree->parent ? _tree->parent->LocalToWorldMatrix() * local : local;
-}
+glm::mat4 Transform::LocalToWorldMatrix() const { return World().localToWorld; }
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    glm::vec3 p = _localRotation * (local * _localScale) + _localPosition;
-    return _tree->parent ? _tree->parent->TransformPoint(p) : p;
+    return glm::vec3(World().localToWorld * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    glm::vec3 p = _tree->parent ? _tree->parent->InverseTransformPoint(world) : world;
-    p = glm::inverse(_localRotation) * (p - _localPosition);
-    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-    return {safeDiv(p.x, _localScale.x), safeDiv(p.y, _localScale.y), safeDiv(p.z, _localScale.z)};
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return Rotation() * local; }
@@ -126,6 +176,7 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
 
 void Transform::DetachFromParent() {
     if (!_tree->parent) return;
+    ++s_changes;
     auto& siblings = _tree->parent->_tree->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _tree->parent = nullptr;
@@ -142,17 +193,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = gameObject().ActiveInHierarchy();
 
     DetachFromParent();
-    ++s_changes;
     _tree->parent = parent;
     if (parent) parent->_tree->children.push_back(this);
+    Changed();
+    MarkActiveDirty();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-        _localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)});
     }
     if (parent && parent->gameObject().scene() != gameObject().scene())
         gameObject().SetSceneRecursive(parent->gameObject().scene());

@@ -31,13 +31,13 @@ public:
     void SetLocalPosition(glm::vec3 position) {
         if (position == _localPosition) return;
         _localPosition = position;
-        ++s_changes;
+        Changed();
     }
     void SetLocalRotation(glm::quat rotation);
     void SetLocalScale(glm::vec3 scale) {
         if (scale == _localScale) return;
         _localScale = scale;
-        ++s_changes;
+        Changed();
     }
     void SetLocalEulerAngles(glm::vec3 degrees);
 
@@ -81,19 +81,18 @@ public:
     int SiblingIndex() const;
 
     // Goes up whenever any transform's local pose or parent changes (a setter given
-    // the value already held changes nothing), or a transform with children goes
-    // away: a cache of world poses (the physics world's) equal to this count
-    // knows that nothing has moved since it was filled.
+    // the value already held changes nothing), or a transform goes away: a cache of
+    // world poses (the physics world's) equal to this count knows that nothing has
+    // moved since it was filled.
     static std::uint64_t ChangeCount() { return s_changes; }
+    // Differs from the last value read whenever this transform's world pose may have
+    // changed since (its own pose, an ancestor's or its parent chain): a reader that
+    // keeps it can skip a transform that has not moved.
+    std::uint64_t WorldStamp() const { return World().stamp; }
 
 private:
     friend class GameObject;
     void DetachFromParent();
-    void AssignLocalRotation(glm::quat rotation) {
-        if (rotation == _localRotation) return;
-        _localRotation = rotation;
-        ++s_changes;
-    }
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -104,7 +103,49 @@ private:
         std::vector<Transform*> children;
     };
     RunState<Hierarchy> _tree;
-    inline static std::uint64_t s_changes = 0;  // one thread runs the game
+
+    // The world pose is kept from one read to the next. A change to the local pose
+    // or to the parent chain marks this transform and everything below it stale.
+    // A stale transform's descendants are all stale (a fresh one's parent is fresh),
+    // so marking stops where it meets one already marked.
+    struct WorldCache {
+        glm::mat4 localToWorld{1.0f};
+        glm::mat4 worldToLocal{1.0f};  // each level's inverse; a zero scale reads as 0
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        std::uint64_t stamp = 0;  // new on every recomputation
+        bool dirty = true;
+        bool inverseDirty = true;
+        // The object's ActiveInHierarchy, kept beside the parent link it follows.
+        bool activeKnown = false;
+        bool active = false;
+    };
+    mutable RunState<WorldCache> _world;  // a copy starts stale
+
+    void MarkWorldDirty() {
+        if (!_world->dirty) MarkSubtreeDirty();
+    }
+    void Changed() {
+        ++s_changes;
+        MarkWorldDirty();
+    }
+    void AssignLocalRotation(glm::quat rotation) {
+        if (rotation == _localRotation) return;
+        _localRotation = rotation;
+        Changed();
+    }
+    void MarkSubtreeDirty();
+    // Likewise for the objects' ActiveInHierarchy in this subtree.
+    void MarkActiveDirty() {
+        if (_world->activeKnown) MarkSubtreeActiveDirty();
+    }
+    void MarkSubtreeActiveDirty();
+    bool ActiveInHierarchy() const;
+    const WorldCache& World() const;
+    const glm::mat4& WorldToLocal() const;
+
+    inline static std::uint64_t s_changes = 0;      // one thread runs the game
+    inline static std::uint64_t s_worldStamps = 0;  // the last stamp handed out
 };
 
 // Euler helpers in the engine's convention (degrees; Z, then X, then Y).

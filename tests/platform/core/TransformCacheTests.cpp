@@ -2,6 +2,8 @@
 // cache, changes the tree one way, and compares what the transforms report with
 // the same figures worked out afresh from the local poses up the parent chain.
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,8 +70,30 @@ TEST_P(TransformCache, ReadsMatchTheChainAfterAChange) {
     tree.leaf = &Place("leaf", {4, 0, 1}, {-30, 0, 60}, {0.5f, 0.5f, 2}, tree.mid);
     tree.other = &Place("other", {-5, 0, 0}, {0, 45, 0}, {1, 2, 1}, nullptr);
     ReadEverything(tree);
+    // A reader that keeps a transform's stamp must see a new one where the pose moved.
+    struct Seen {
+        Transform* transform;
+        glm::mat4 pose;
+        std::uint64_t stamp;
+    };
+    std::vector<Seen> seen;
+    for (Transform* t : {tree.root, tree.mid, tree.leaf, tree.other})
+        seen.push_back({t, t->LocalToWorldMatrix(), t->WorldStamp()});
 
     GetParam().change(tree, runtime);
+
+    for (const Seen& before : seen) {
+        if (before.transform != tree.root && before.transform != tree.mid && before.transform != tree.leaf &&
+            before.transform != tree.other)
+            continue;  // gone
+        bool moved = false;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                moved = moved || std::abs(before.transform->LocalToWorldMatrix()[c][r] - before.pose[c][r]) > 1e-6f;
+        if (moved) {
+            EXPECT_NE(before.transform->WorldStamp(), before.stamp) << before.transform->gameObject().name();
+        }
+    }
 
     std::vector<Transform*> all{tree.root, tree.mid, tree.leaf, tree.other};
     all.insert(all.end(), tree.extra.begin(), tree.extra.end());
