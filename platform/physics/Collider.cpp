@@ -30,6 +30,12 @@ void Collider::SetIsTrigger(bool isTrigger) {
     if (_slot->record) _slot->world->Impl().StructureChanged();
 }
 
+void Collider::SetIgnoreRaycast(bool ignore) {
+    if (ignore == _ignoreRaycast) return;
+    _ignoreRaycast = ignore;
+    if (_slot->record) _slot->world->Impl().QueriesChanged();
+}
+
 void Collider::SetCenter(glm::vec3 center) {
     _center = center;
     ShapeChanged();

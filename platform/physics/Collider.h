@@ -50,7 +50,7 @@ public:
     bool isTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool isTrigger);
     bool ignoreRaycast() const { return _ignoreRaycast; }
-    void SetIgnoreRaycast(bool ignore) { _ignoreRaycast = ignore; }
+    void SetIgnoreRaycast(bool ignore);
     // Centre of the shape in the object's local space.
     glm::vec3 center() const { return _center; }
     void SetCenter(glm::vec3 center);

@@ -42,5 +42,6 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) { _impl->SetGravity(gravity); }
 int PhysicsWorld::BodyCount() const { return _impl->BodyCount(); }
 int PhysicsWorld::ColliderCount() const { return _impl->ColliderCount(); }
 int PhysicsWorld::JointCount() const { return _impl->JointCount(); }
+int PhysicsWorld::RayTestCount() const { return _impl->RayTestCount(); }
 
 }  // namespace Platform

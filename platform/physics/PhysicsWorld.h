@@ -24,7 +24,9 @@
 //      object, enabled or not, so that a trigger can switch its behaviour on. An
 //      exception thrown by a callback is logged and the next callback runs.
 //
-// Ray casts see the transforms as they are when the cast is made, the nearest hit
+// Ray casts see the transforms as they are when the cast is made (the world reads
+// them again only when some transform, collider or body changed, or a step ran, and
+// an equal cast against an unchanged world repeats the answer), the nearest hit
 // wins, and disabled colliders, colliders on inactive objects and colliders with
 // ignoreRaycast are passed through. Triggers are hit (see Collider.h) unless the
 // caller asks otherwise.
@@ -68,6 +70,7 @@ public:
     int BodyCount() const;
     int ColliderCount() const;  // colliders taking part, in bodies or on their own
     int JointCount() const;     // joints acting
+    int RayTestCount() const;   // casts Bullet ran: equal casts against an unchanged world share one
 
 private:
     friend class Collider;

@@ -55,14 +55,12 @@ Transform::~Transform() {
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(rotation);
-    Changed();
+    // The rotation it holds comes back as it is: normalising it again may move its last bits.
+    if (rotation == _localRotation) return;
+    AssignLocalRotation(glm::normalize(rotation));
 }
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    _localRotation = QuatFromEuler(degrees);
-    Changed();
-}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
 
 void Transform::MarkSubtreeDirty() {
     _world->dirty = true;
@@ -133,14 +131,12 @@ glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
 glm::vec3 Transform::LossyScale() const { return World().scale; }
 
 void Transform::SetPosition(glm::vec3 position) {
-    _localPosition = _tree->parent ? _tree->parent->InverseTransformPoint(position) : position;
-    Changed();
+    SetLocalPosition(_tree->parent ? _tree->parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     rotation = glm::normalize(rotation);
-    _localRotation = _tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation;
-    Changed();
+    AssignLocalRotation(_tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation);
 }
 
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }

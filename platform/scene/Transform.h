@@ -29,11 +29,13 @@ public:
     glm::vec3 LocalScale() const { return _localScale; }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalPosition(glm::vec3 position) {
+        if (position == _localPosition) return;
         _localPosition = position;
         Changed();
     }
     void SetLocalRotation(glm::quat rotation);
     void SetLocalScale(glm::vec3 scale) {
+        if (scale == _localScale) return;
         _localScale = scale;
         Changed();
     }
@@ -78,9 +80,10 @@ public:
     Transform& Root();
     int SiblingIndex() const;
 
-    // Goes up whenever any transform's local pose or parent changes, or a transform
-    // goes away: a cache of world poses (the physics world's) equal to this count
-    // knows that nothing has moved since it was filled.
+    // Goes up whenever any transform's local pose or parent changes (a setter given
+    // the value already held changes nothing), or a transform goes away: a cache of
+    // world poses (the physics world's) equal to this count knows that nothing has
+    // moved since it was filled.
     static std::uint64_t ChangeCount() { return s_changes; }
     // Differs from the last value read whenever this transform's world pose may have
     // changed since (its own pose, an ancestor's or its parent chain): a reader that
@@ -125,6 +128,11 @@ private:
     void Changed() {
         ++s_changes;
         MarkWorldDirty();
+    }
+    void AssignLocalRotation(glm::quat rotation) {
+        if (rotation == _localRotation) return;
+        _localRotation = rotation;
+        Changed();
     }
     void MarkSubtreeDirty();
     // Likewise for the objects' ActiveInHierarchy in this subtree.

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/CastCache.h"
 #include "platform/physics/detail/Records.h"
+#include "platform/physics/detail/TriggerBoxBox.h"
 
 namespace Platform {
 class Behaviour;
@@ -34,6 +36,9 @@ public:
     JointRecord* AddJoint(Joint& joint);
     void RemoveJoint(JointRecord* record);
     void StructureChanged() { _structureDirty = true; }
+    // Something that decides what a ray cast finds changed without touching the
+    // structure (a collider's ignoreRaycast).
+    void QueriesChanged() { ++_worldSerial; }
     void BodyChanged(BodyRecord& record) {
         record.dirty = true;
         _structureDirty = true;
@@ -58,6 +63,7 @@ public:
     int BodyCount() const;
     int ColliderCount() const;
     int JointCount() const;
+    int RayTestCount() const { return _rayTests; }
 
 private:
     // Structure: who belongs to which body, what is in the Bullet world.
@@ -77,6 +83,9 @@ private:
     void FreeGoneRecords();
 
     // Poses and forces.
+    // Brings the Bullet world up to date with the structure and the transforms; a
+    // no-op when no transform, no structure and no step changed since it last ran.
+    void ReadTransforms(bool forQuery);
     void SyncPoses(bool forQuery);
     void WakeBodiesOnMovedStatics();
     void ApplyForces(float dt);
@@ -93,7 +102,9 @@ private:
     void EndPairsOf(ColliderRecord& record, bool deliverExits);
     bool Participates(const ColliderRecord& record) const;
 
-    btDefaultCollisionConfiguration _configuration;
+    static btDefaultCollisionConstructionInfo Configuration();
+    btDefaultCollisionConfiguration _configuration{Configuration()};
+    TriggerBoxBox::CreateFunc _boxBox;  // registered with the dispatcher in place of Bullet's
     btCollisionDispatcher _dispatcher{&_configuration};
     btDbvtBroadphase _broadphase;
     btSequentialImpulseConstraintSolver _solver;
@@ -109,6 +120,17 @@ private:
     bool _staticMoved = false;  // some static solid moved since the last step
     float _stepLength = 0.02f;
     std::vector<BodyRecord*> _writeOrder;  // bodies in the world, parents first
+
+    // Ray casts: the world is read from the transforms again only when some transform,
+    // the structure or a step changed it; casts against an unchanged world are answered
+    // from the cache.
+    std::uint64_t _worldSerial = 1;    // structure rebuilds, steps, QueriesChanged
+    std::uint64_t _syncedSerial = 0;   // _worldSerial at the last pose sync
+    std::uint64_t _syncedChanges = 0;  // Transform::ChangeCount() then
+    std::uint64_t _queryStamp = 0;     // counts syncs for a query: the cache's key
+    bool _syncedForQuery = false;      // the last sync updated the bounding boxes too
+    CastCache _casts;
+    int _rayTests = 0;
 
     std::vector<TriggerPair> _pairs;  // pairs as of the last step, sorted by keys
     std::vector<TriggerPair> _found;  // this step's overlaps, then the merged list

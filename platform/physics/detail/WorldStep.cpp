@@ -86,15 +86,32 @@ void WorldImpl::Step(float dt) {
         _stepLength = dt;
         for (auto& body : _bodies) ApplyBodySettings(*body);
     }
-    UpdateStructure();
-    CheckColliders(false);
-    UpdateStructure();
-    SyncPoses(false);
+    ReadTransforms(false);
     ApplyForces(dt);
     _world.stepSimulation(dt, 0);
+    ++_worldSerial;  // bodies moved in Bullet: casts read the world again
     CheckBrokenJoints();
     WriteBackPoses();
     CollectTriggerPairs();
+}
+
+void WorldImpl::ReadTransforms(bool forQuery) {
+    UpdateStructure();
+    // The counter tells whether any transform changed; the serial, whether the
+    // structure or a step did. A query needs the bounding boxes a query sync keeps.
+    const bool current =
+        _syncedSerial == _worldSerial && _syncedChanges == Transform::ChangeCount() && (_syncedForQuery || !forQuery);
+    if (current) {
+        if (!forQuery && _staticMoved) WakeBodiesOnMovedStatics();
+        return;
+    }
+    CheckColliders(forQuery);
+    UpdateStructure();
+    SyncPoses(forQuery);
+    _syncedSerial = _worldSerial;
+    _syncedChanges = Transform::ChangeCount();
+    _syncedForQuery = forQuery;
+    if (forQuery) ++_queryStamp;
 }
 
 void WorldImpl::CheckColliders(bool forQuery) {
@@ -319,16 +336,21 @@ bool WorldImpl::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, Trig
     const glm::vec3 direction = ray.Direction / length;
     const float reach = std::min(maxDistance, 1e6f);
 
-    UpdateStructure();
-    CheckColliders(true);
-    UpdateStructure();
-    SyncPoses(true);
+    ReadTransforms(true);
+    if (const CastCache::Entry* cached = _casts.Find(ray, maxDistance, triggers, _queryStamp)) {
+        if (cached->found) hit = cached->hit;
+        return cached->found;
+    }
 
     const btVector3 from = ToBt(ray.Origin);
     const btVector3 to = ToBt(ray.Origin + direction * reach);
     NearestHit nearest(triggers == TriggerQuery::Hit);
     _world.rayTest(from, to, nearest);
-    if (!nearest.best) return false;
+    ++_rayTests;
+    if (!nearest.best) {
+        _casts.Store(ray, maxDistance, triggers, _queryStamp, false, RaycastHit{});
+        return false;
+    }
 
     Collider& collider = *nearest.best->collider;
     BodyRecord* body = nearest.best->body;
@@ -339,6 +361,7 @@ bool WorldImpl::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, Trig
     hit.point = ray.Origin + direction * hit.distance;
     const glm::vec3 normal = ToGlm(nearest.normal);
     hit.normal = glm::dot(normal, normal) > 1e-12f ? glm::normalize(normal) : -direction;
+    _casts.Store(ray, maxDistance, triggers, _queryStamp, true, hit);
     return true;
 }
 

@@ -51,7 +51,16 @@ btScalar LimitRadians(float degrees) { return glm::radians(std::clamp(std::abs(d
 
 }  // namespace
 
+btDefaultCollisionConstructionInfo WorldImpl::Configuration() {
+    btDefaultCollisionConstructionInfo info;
+    // Bullet's pool hands out algorithms of its own sizes; ours must fit, or each
+    // new pair would take memory from the heap.
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(TriggerBoxBox));
+    return info;
+}
+
 WorldImpl::WorldImpl() {
+    _dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_boxBox);
     _world.setGravity(ToBt(_gravity));
     _colliders.reserve(256);
     _bodies.reserve(128);
@@ -161,6 +170,7 @@ BodyRecord* WorldImpl::FindOwner(const Collider& collider) const {
 void WorldImpl::UpdateStructure() {
     if (!_structureDirty) return;
     _structureDirty = false;
+    ++_worldSerial;
 
     for (auto& body : _bodies) {
         const bool wanted = body->rigidbody && body->active;

@@ -1,6 +1,9 @@
 // Transforms (angles, parenting, points, lookups) and the camera's projections.
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -151,6 +154,76 @@ TEST_F(Transforms, TransformPointRoundTripsThroughScaledTurnedParents) {
     }
     ExpectNear(child.Position(), child.TransformPoint(glm::vec3(0)));
 }
+
+// The change count moves with every real change of a pose or a parent, and stays for
+// a setter given what the transform already holds: the physics world relies on both.
+struct ChangeCase {
+    const char* name;
+    std::function<void(Transform& t, Transform& other)> act;
+    bool counts;
+};
+
+class ChangeCounts : public Transforms, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangeCounts, MoveWithRealChangesOnly) {
+    Transform& t = NewTransform("t");
+    Transform& other = NewTransform("other");
+    t.SetLocalPosition({1, 2, 3});
+    t.SetLocalEulerAngles({0, 30, 0});
+    t.SetLocalScale({2, 2, 2});
+    NewTransform("child").SetParent(&t);
+    const std::uint64_t before = Transform::ChangeCount();
+    GetParam().act(t, other);
+    EXPECT_EQ(Transform::ChangeCount() != before, GetParam().counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeCounts,
+    ::testing::Values(ChangeCase{"SamePosition",
+                                 [](Transform& moved, Transform&) {
+                                     moved.SetLocalPosition({1, 2, 3});
+                                 },
+                                 false},
+                      ChangeCase{"SameWorldPosition",
+                                 [](Transform& moved, Transform&) { moved.SetPosition(moved.Position()); }, false},
+                      ChangeCase{"SameRotation",
+                                 [](Transform& moved, Transform&) { moved.SetLocalRotation(moved.LocalRotation()); },
+                                 false},
+                      ChangeCase{"SameScale",
+                                 [](Transform& moved, Transform&) {
+                                     moved.SetLocalScale({2, 2, 2});
+                                 },
+                                 false},
+                      ChangeCase{"SameParent", [](Transform& moved, Transform&) { moved.SetParent(nullptr); }, false},
+                      ChangeCase{"Position",
+                                 [](Transform& moved, Transform&) {
+                                     moved.SetLocalPosition({1, 2, 4});
+                                 },
+                                 true},
+                      ChangeCase{"WorldPosition",
+                                 [](Transform& moved, Transform&) {
+                                     moved.Translate({0, 1, 0});
+                                 },
+                                 true},
+                      ChangeCase{"Rotation",
+                                 [](Transform& moved, Transform&) {
+                                     moved.SetEulerAngles({0, 31, 0});
+                                 },
+                                 true},
+                      ChangeCase{"LookAt",
+                                 [](Transform& moved, Transform&) {
+                                     moved.LookAt({5, 0, 0});
+                                 },
+                                 true},
+                      ChangeCase{"Scale",
+                                 [](Transform& moved, Transform&) {
+                                     moved.SetLocalScale({1, 2, 2});
+                                 },
+                                 true},
+                      ChangeCase{"Parent", [](Transform& moved, Transform& other) { moved.SetParent(&other); }, true},
+                      ChangeCase{"ParentKeepingTheLocalPose",
+                                 [](Transform& moved, Transform& other) { moved.SetParent(&other, false); }, true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Transforms, FindWalksPathsOfDirectChildren) {
     Transform& root = NewTransform("root");

@@ -103,6 +103,88 @@ TEST_F(PhysicsRays, ColliderSwitchedOffAndOnBetweenTwoCastsInOneFrame) {
     EXPECT_EQ(third.collider, boxes[0]);
 }
 
+// Equal casts in one frame share one ray test; whatever changed between two of them
+// shows in the second.
+struct RecastCase {
+    const char* name;
+    std::function<void(BoxCollider* boxes[3], GameObject& rig)> change;
+    int expected;
+    float distance;
+};
+
+class PhysicsRayRecasts : public PhysicsRays, public ::testing::WithParamInterface<RecastCase> {};
+
+TEST_P(PhysicsRayRecasts, ChangeBetweenTwoEqualCastsShowsInTheSecond) {
+    const RecastCase& c = GetParam();
+    GameObject& rig = Object("rig", {0.0f, 0.0f, 0.0f});
+    boxes[2]->transform().SetParent(&rig.transform());
+    Steps(1);
+    RaycastHit first, second;
+    ASSERT_TRUE(Cast(first));
+    ASSERT_EQ(first.collider, boxes[0]);
+    c.change(boxes, rig);
+    ASSERT_TRUE(Cast(second));
+    EXPECT_EQ(second.collider, boxes[c.expected]);
+    EXPECT_NEAR(second.distance, c.distance, 1e-2f);  // convex casts stop within a small margin
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsRayRecasts,
+    ::testing::Values(
+        RecastCase{"Unchanged", [](BoxCollider**, GameObject&) {}, 0, 1.5f},
+        RecastCase{"MovedAway",
+                   [](BoxCollider** b, GameObject&) {
+                       b[0]->transform().SetPosition({0, 5, 2});
+                   },
+                   1, 3.5f},
+        RecastCase{"ParentMovedInFront",
+                   [](BoxCollider**, GameObject& rig) {
+                       rig.transform().SetPosition({0, 0, -5});
+                   },
+                   2, 0.5f},
+        RecastCase{"Shrunk", [](BoxCollider** b, GameObject&) { b[0]->transform().SetLocalScale(glm::vec3(0.1f)); }, 0,
+                   1.95f},
+        RecastCase{"IgnoresRaysNow", [](BoxCollider** b, GameObject&) { b[0]->SetIgnoreRaycast(true); }, 1, 3.5f},
+        RecastCase{"Deactivated", [](BoxCollider** b, GameObject&) { b[0]->gameObject().SetActive(false); }, 1, 3.5f}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PhysicsRays, EqualCastsAgainstAnUnchangedWorldRunOneRayTest) {
+    Steps(1);
+    RaycastHit hit;
+    const int before = world.RayTestCount();
+    for (int i = 0; i < 26; ++i) {  // the picker: one cast per spare
+        ASSERT_TRUE(Cast(hit));
+        EXPECT_EQ(hit.collider, boxes[0]);
+    }
+    EXPECT_EQ(world.RayTestCount(), before + 1);
+    // Another length or another rule for triggers is another cast.
+    EXPECT_FALSE(Cast(hit, 1.4f));
+    ASSERT_TRUE(Cast(hit, 100.0f, TriggerQuery::Ignore));
+    EXPECT_EQ(world.RayTestCount(), before + 3);
+    ASSERT_TRUE(Cast(hit));
+    EXPECT_EQ(world.RayTestCount(), before + 3);
+    // A step moves the world on.
+    Steps(1);
+    ASSERT_TRUE(Cast(hit));
+    EXPECT_EQ(hit.collider, boxes[0]);
+    EXPECT_EQ(world.RayTestCount(), before + 4);
+}
+
+TEST_F(PhysicsRays, BodyCarriedIntoTheRayByAStepIsHitThere) {
+    GameObject& ball = Object("ball", {0.0f, 3.0f, 1.0f});
+    ball.AddComponent<SphereCollider>().SetRadius(0.2f);
+    AddBody(ball, false, false).SetVelocity({0.0f, -2.0f, 0.0f});
+    RaycastHit hit;
+    ASSERT_TRUE(Cast(hit));
+    ASSERT_EQ(hit.collider, boxes[0]);
+    int steps = 0;
+    while (hit.collider == boxes[0] && steps++ < 100) {
+        Steps(1);
+        ASSERT_TRUE(Cast(hit));
+    }
+    EXPECT_EQ(hit.transform, &ball.transform());
+}
+
 TEST_F(PhysicsRays, ShapesAndScaleSetWhereTheSurfaceIs) {
     GameObject& ball = Object("ball", {0.0f, 10.0f, 0.0f});
     ball.transform().SetLocalScale({1.0f, 3.0f, 1.0f});

@@ -204,3 +204,50 @@ TEST_F(PhysicsTriggers, CollidersOfOneBodyNeverPairWithEachOther) {
 
 }  // namespace
 }  // namespace PhysicsTest
+
+namespace PhysicsTest {
+namespace {
+
+// The mouth trigger and the teeth ride one animated head: the pair's boxes move every
+// step but not against each other, and what they do to each other must still show.
+class PhysicsTriggerOnMovingParent : public PhysicsTriggers {
+protected:
+    void SetUp() override {
+        PhysicsTriggers::SetUp();
+        head = &Object("head", {0.0f, 0.0f, 0.0f});
+        zone->transform().SetParent(&head->transform());
+        mover->transform().SetParent(&head->transform());
+    }
+    // One step with the head turned and carried a little further.
+    void Sway(int step) {
+        const float t = static_cast<float>(step);
+        head->transform().SetPositionAndRotation({0.01f * t, 2.0f + 0.003f * t, 0.0f},
+                                                 QuatFromEuler({0.5f * t, 1.0f * t, -0.7f * t}));
+        Steps(1);
+    }
+    GameObject* head = nullptr;
+};
+
+TEST_F(PhysicsTriggerOnMovingParent, PairRidingTogetherStaysThenEndsAndBeginsWithTheirOwnMoves) {
+    mover->transform().SetLocalPosition({1.4f, 0.0f, 0.0f});  // overlapping by 0.1
+    for (int i = 0; i < 20; ++i) Sway(i);
+    EXPECT_EQ(zoneLog->events.front(), "Enter:mover");
+    EXPECT_EQ(zoneLog->Count("Stay"), 19);
+
+    mover->transform().SetLocalPosition({1.6f, 0.0f, 0.0f});  // 0.1 apart
+    for (int i = 20; i < 25; ++i) Sway(i);
+    EXPECT_EQ(zoneLog->Count("Exit"), 1);
+
+    zoneBox->SetSize(glm::vec3(3.4f));  // the trigger grows to reach it again
+    for (int i = 25; i < 30; ++i) Sway(i);
+    EXPECT_EQ(zoneLog->Count("Enter"), 2);
+    EXPECT_EQ(zoneLog->events.back(), "Stay:mover");
+
+    zone->transform().SetLocalScale(glm::vec3(0.5f));  // the same shape scaled down: half 0.85, 0.25 apart
+    for (int i = 30; i < 33; ++i) Sway(i);
+    EXPECT_EQ(zoneLog->Count("Exit"), 2);
+    EXPECT_EQ(moverLog->events.size(), zoneLog->events.size()) << "the other side hears the same";
+}
+
+}  // namespace
+}  // namespace PhysicsTest
