@@ -162,6 +162,7 @@ bool BenchScene(const Settings& settings, SceneChoice choice) {
     RunFrames(runtime, settings.settle);
 
     std::vector<double> perFrameUs;
+    perFrameUs.reserve(static_cast<std::size_t>(settings.runs));  // its growth is not the frames'
     const TestSupport::CountAllocations allocations;
     for (int run = 0; run < settings.runs; ++run) {
         const Clock::time_point start = Clock::now();

@@ -42,7 +42,8 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
 }
 
 Transform::~Transform() {
-    ++s_changes;
+    // Children left without a parent now stand elsewhere in the world.
+    if (!_tree->children.empty()) ++s_changes;
     DetachFromParent();
     // The children are roots now (their own objects go separately when a scene ends).
     for (Transform* child : _tree->children) {
@@ -54,15 +55,9 @@ Transform::~Transform() {
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
 
-void Transform::SetLocalRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(rotation);
-    Changed();
-}
+void Transform::SetLocalRotation(glm::quat rotation) { AssignLocalRotation(glm::normalize(rotation)); }
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    _localRotation = QuatFromEuler(degrees);
-    Changed();
-}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
 
 void Transform::MarkSubtreeDirty() {
     _world->dirty = true;
@@ -133,14 +128,12 @@ glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
 glm::vec3 Transform::LossyScale() const { return World().scale; }
 
 void Transform::SetPosition(glm::vec3 position) {
-    _localPosition = _tree->parent ? _tree->parent->InverseTransformPoint(position) : position;
-    Changed();
+    SetLocalPosition(_tree->parent ? _tree->parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     rotation = glm::normalize(rotation);
-    _localRotation = _tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation;
-    Changed();
+    AssignLocalRotation(_tree->parent ? glm::normalize(glm::inverse(_tree->parent->Rotation()) * rotation) : rotation);
 }
 
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
