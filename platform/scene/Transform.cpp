@@ -42,7 +42,8 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
 }
 
 Transform::~Transform() {
-    ++s_changes;
+    // Children left without a parent now stand elsewhere in the world.
+    if (!_tree->children.empty()) ++s_changes;
     DetachFromParent();
     // The children are roots now (their own objects go separately when a scene ends).
     for (Transform* child : _tree->children) {

@@ -28,6 +28,8 @@ public:
     glm::quat LocalRotation() const { return _localRotation; }
     glm::vec3 LocalScale() const { return _localScale; }
     glm::vec3 LocalEulerAngles() const;
+    // A setter given the value the transform already holds changes nothing: the
+    // cached world pose and ChangeCount stay as they are.
     void SetLocalPosition(glm::vec3 position) {
         if (position == _localPosition) return;
         _localPosition = position;
@@ -109,6 +111,13 @@ private:
     // A stale transform's descendants are all stale (a fresh one's parent is fresh),
     // so marking stops where it meets one already marked.
     struct WorldCache {
+        // Not copyable: a copy of the transform starts stale anyway, and RunState
+        // then keeps no second, initial copy of the cache.
+        WorldCache() = default;
+        WorldCache(const WorldCache&) = delete;
+        WorldCache(WorldCache&&) = default;
+        WorldCache& operator=(WorldCache&&) = default;
+
         glm::mat4 localToWorld{1.0f};
         glm::mat4 worldToLocal{1.0f};  // each level's inverse; a zero scale reads as 0
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

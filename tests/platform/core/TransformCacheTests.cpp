@@ -182,5 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<StaleCase>& param) { return std::string(param.param.name); });
 
+// Systems that set the same pose every frame must not make every reader recompute.
+TEST_F(CoreFixture, ASetterGivenTheHeldValueChangesNothing) {
+    Transform& root = Place("root", {1, 2, 3}, {10, 20, 30}, {2, 1, 1}, nullptr);
+    Transform& child = Place("child", {0, 1, 0}, {0, 45, 0}, {1, 1, 1}, &root);
+    const glm::vec3 local = child.LocalPosition();
+    const glm::quat turn = child.LocalRotation();
+    const std::function<void()> same[] = {
+        [&] { child.SetLocalPosition(local); },  [&] { child.SetLocalRotation(turn); },
+        [&] { child.SetLocalScale({1, 1, 1}); }, [&] { root.SetLocalPosition({1, 2, 3}); },
+        [&] { child.SetParent(&root); },
+    };
+    for (const auto& set : same) {
+        const std::uint64_t changes = Transform::ChangeCount();
+        const std::uint64_t stamp = child.WorldStamp();
+        set();
+        EXPECT_EQ(Transform::ChangeCount(), changes);
+        EXPECT_EQ(child.WorldStamp(), stamp);
+    }
+    const std::uint64_t changes = Transform::ChangeCount();
+    const std::uint64_t stamp = child.WorldStamp();
+    root.SetLocalPosition({1, 2, 4});
+    EXPECT_GT(Transform::ChangeCount(), changes);
+    EXPECT_NE(child.WorldStamp(), stamp) << "a move above is a move";
+}
+
 }  // namespace
 }  // namespace CoreTest
