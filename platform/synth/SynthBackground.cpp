@@ -80,8 +80,7 @@ bool SynthBackground::TakeNext(Job& job) {
     return true;
 }
 
-void SynthBackground::Work() {
-    std::unique_lock<std::mutex> lock(_lock);
+void SynthBackground::RunQueued(std::unique_lock<std::mutex>& lock) {
     Job job;
     while (TakeNext(job)) {
         lock.unlock();
@@ -97,6 +96,11 @@ void SynthBackground::Work() {
         lock.lock();
         if (!failure.empty()) _failures.push_back(std::move(failure));
     }
+}
+
+void SynthBackground::Work() {
+    std::unique_lock<std::mutex> lock(_lock);
+    RunQueued(lock);
     --_workers;
     _idle.notify_all();
 }
@@ -116,21 +120,7 @@ void SynthBackground::Wait() {
     StartWorkers();
     JoinAll(lock);
     // Whatever no thread took (none could be started) is run here.
-    Job job;
-    while (TakeNext(job)) {
-        lock.unlock();
-        std::string failure;
-        try {
-            failure = job();
-        } catch (const std::exception& e) {
-            failure = e.what();
-        } catch (...) {
-            failure = "a background job failed";
-        }
-        job = nullptr;
-        lock.lock();
-        if (!failure.empty()) _failures.push_back(std::move(failure));
-    }
+    RunQueued(lock);
 }
 
 void SynthBackground::Stop() {

@@ -63,6 +63,8 @@ private:
 
     void Work();
     bool TakeNext(Job& job);  // with _lock held
+    // Runs every job left in the queue, unlocking around each; with _lock held.
+    void RunQueued(std::unique_lock<std::mutex>& lock);
     void JoinAll(std::unique_lock<std::mutex>& lock);
     void StartWorkers();  // with _lock held
 
