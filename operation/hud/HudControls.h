@@ -2,6 +2,8 @@
 // HUD steps the three operation scenes share: button pictures, the pause
 // handler, showing and hiding buttons.
 
+#include <utility>
+
 #include "operation/hud/OperationHudUc.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -26,6 +28,17 @@ inline void TogglePause(bool& gamePause, OperationHudUc& hud) {
 // Hides or shows a button (its object).
 inline void SetShown(const Platform::Ref<Platform::Button>& button, bool shown) {
     if (Platform::Button* target = button.Get()) target->gameObject().SetActive(shown);
+}
+
+// Adds a press listener to a button that may be missing from the HUD; Unwire
+// takes every listener off again when the scene's systems go.
+template <class Handler>
+void Wire(const Platform::Ref<Platform::Button>& button, Handler handler) {
+    if (Platform::Button* target = button.Get()) target->onClick.AddListener(std::move(handler));
+}
+
+inline void Unwire(const Platform::Ref<Platform::Button>& button) {
+    if (Platform::Button* target = button.Get()) target->onClick.RemoveAllListeners();
 }
 
 }  // namespace Operation::HudControls

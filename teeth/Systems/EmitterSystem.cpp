@@ -12,18 +12,8 @@
 #include "teeth/SceneComponents/SoundManager.h"
 
 namespace Teeth::Systems {
-namespace {
-
-template <class Handler>
-void Wire(const Platform::Ref<Platform::Button>& button, Handler handler) {
-    if (Platform::Button* target = button.Get()) target->onClick.AddListener(std::move(handler));
-}
-
-void Unwire(const Platform::Ref<Platform::Button>& button) {
-    if (Platform::Button* target = button.Get()) target->onClick.RemoveAllListeners();
-}
-
-}  // namespace
+using Operation::HudControls::Unwire;
+using Operation::HudControls::Wire;
 
 void EmitterSystem::Init() {
     _world = &GetWorld();
