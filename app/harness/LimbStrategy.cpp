@@ -5,6 +5,7 @@
 #include "app/harness/Aims.h"
 #include "app/harness/PlayContext.h"
 #include "app/harness/Session.h"
+#include "app/harness/StrategyHelpers.h"
 #include "platform/scene/Runtime.h"
 
 namespace App::Harness {
@@ -18,31 +19,12 @@ constexpr float DragDepths[] = {0.0f, 0.08f, 0.0f, 0.15f, 0.05f, 0.25f};
 // The old hand is pulled along the floor of its reach, just under its height.
 constexpr float PullDrop = -0.06f;
 
-template <class Fn>
-void ForEachActiveWith(Session& session, std::string_view type, Fn&& fn) {
-    SceneQuery& query = session.Query();
-    for (const auto& object : query.runtime().Objects()) {
-        if (!object || !SceneQuery::IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            if (query.TypeMatches(*component, type)) {
-                fn(*object);
-                break;
-            }
-        }
-    }
-}
-
 Platform::GameObject* FirstActiveWith(Session& session, std::string_view type) {
     Platform::GameObject* found = nullptr;
     ForEachActiveWith(session, type, [&](Platform::GameObject& object) {
         if (!found) found = &object;
     });
     return found;
-}
-
-bool Moved(glm::vec3 a, glm::vec3 b, float distance) {
-    const glm::vec3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z > distance * distance;
 }
 
 bool WidgetShown(Session& session, const std::string& name) {
@@ -89,17 +71,6 @@ OperationStrategy::Status LimbStrategy::Tear(PlayContext& context) {
     return Status::Playing;
 }
 
-bool LimbStrategy::TraySettled(PlayContext& context) {
-    _trayNow.clear();
-    ForEachActiveWith(context.session(), "HandUc",
-                      [&](Platform::GameObject& spare) { _trayNow.push_back(spare.transform().Position()); });
-    bool still = !_trayNow.empty() && _trayNow.size() == _trayLast.size();
-    for (std::size_t i = 0; still && i < _trayNow.size(); ++i) still = !Moved(_trayNow[i], _trayLast[i], 1e-3f);
-    _stillFrames = still ? _stillFrames + 1 : 0;
-    std::swap(_trayNow, _trayLast);
-    return _stillFrames >= SettleFrames;
-}
-
 OperationStrategy::Status LimbStrategy::Attach(PlayContext& context) {
     const double now = context.visitSeconds;
     Session& session = context.session();
@@ -111,7 +82,7 @@ OperationStrategy::Status LimbStrategy::Attach(PlayContext& context) {
         return Status::Playing;
     }
     if (now < _nextAction) return Status::Playing;
-    if (!TraySettled(context)) return Status::Playing;
+    if (!_tray.Settled(context.session(), "HandUc")) return Status::Playing;
     if (_attempts >= DragAttempts)
         return Stuck(context, std::to_string(DragAttempts) + " drags did not seat a new hand at the arm");
     Platform::GameObject* socket = Socket(context);

@@ -12,11 +12,8 @@
 // tray (HandUc), the arm's socket (ZombiePointsUc.handPoint), the phase it is in
 // (DetachedEvent, HandSelectedEvent, CompletedEvent) and the HUD.
 
-#include <vector>
-
-#include <glm/vec3.hpp>
-
 #include "app/harness/OperationStrategy.h"
+#include "app/harness/StrategyHelpers.h"
 #include "platform/scene/GameObject.h"
 
 namespace App::Harness {
@@ -27,7 +24,6 @@ public:
     static constexpr double PullSeconds = 0.8;      // the pull away from the arm
     static constexpr double PullHoldSeconds = 2.0;  // then held there
     static constexpr int PullAttempts = 4;
-    static constexpr int SettleFrames = 15;  // the tray stands still this many frames
     static constexpr double DragSeconds = 0.8;
     static constexpr double SeatSeconds = 2.0;  // a dropped hand glides to the arm within this
     static constexpr int DragAttempts = 6;
@@ -49,7 +45,6 @@ private:
     Status Screw(PlayContext& context);
     Status Finish(PlayContext& context);
     Platform::GameObject* Socket(PlayContext& context) const;
-    bool TraySettled(PlayContext& context);
     Status Stuck(PlayContext& context, const std::string& reason) const;
 
     Phase _phase = Phase::Tear;
@@ -57,9 +52,7 @@ private:
     double _nextAction = 0.0;
     int _attempts = 0;
     int _presses = 0;
-    std::vector<glm::vec3> _trayLast;  // spare positions in the previous frame
-    std::vector<glm::vec3> _trayNow;
-    int _stillFrames = 0;
+    TrayWatch _tray;  // when the tray's spares stand still
 };
 
 }  // namespace App::Harness

@@ -6,6 +6,7 @@
 #include "app/harness/Aims.h"
 #include "app/harness/PlayContext.h"
 #include "app/harness/Session.h"
+#include "app/harness/StrategyHelpers.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -15,25 +16,6 @@ namespace {
 // Heights above the socket the new teeth are dragged to, attempt by attempt: a set
 // snaps in once raised far enough past the socket, so a miss is tried higher.
 constexpr float DragHeights[] = {0.35f, 0.6f, 0.35f, 0.9f, 0.5f, 1.2f};
-
-template <class Fn>
-void ForEachActiveWith(Session& session, std::string_view type, Fn&& fn) {
-    SceneQuery& query = session.Query();
-    for (const auto& object : query.runtime().Objects()) {
-        if (!object || !SceneQuery::IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            if (query.TypeMatches(*component, type)) {
-                fn(*object);
-                break;
-            }
-        }
-    }
-}
-
-bool Moved(glm::vec3 a, glm::vec3 b, float distance) {
-    const glm::vec3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z > distance * distance;
-}
 
 }  // namespace
 
@@ -120,17 +102,6 @@ OperationStrategy::Status TeethStrategy::Knock(PlayContext& context) {
     return Status::Playing;
 }
 
-bool TeethStrategy::TraySettled(PlayContext& context) {
-    _trayNow.clear();
-    ForEachActiveWith(context.session(), "ToothUc",
-                      [&](Platform::GameObject& spare) { _trayNow.push_back(spare.transform().Position()); });
-    bool still = !_trayNow.empty() && _trayNow.size() == _trayLast.size();
-    for (std::size_t i = 0; still && i < _trayNow.size(); ++i) still = !Moved(_trayNow[i], _trayLast[i], 1e-3f);
-    _stillFrames = still ? _stillFrames + 1 : 0;
-    std::swap(_trayNow, _trayLast);
-    return _stillFrames >= SettleFrames;
-}
-
 OperationStrategy::Status TeethStrategy::Insert(PlayContext& context) {
     const double now = context.visitSeconds;
     Session& session = context.session();
@@ -142,7 +113,7 @@ OperationStrategy::Status TeethStrategy::Insert(PlayContext& context) {
         return Status::Playing;
     }
     if (_dragEnded >= 0.0 && now < _dragEnded + SeatSeconds) return Status::Playing;
-    if (!TraySettled(context)) return Status::Playing;
+    if (!_tray.Settled(context.session(), "ToothUc")) return Status::Playing;
     if (_dragAttempts >= DragAttempts) {
         context.stuckReason =
             "teeth: " + std::to_string(DragAttempts) + " drags did not seat a new set of teeth in the mouth";

@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/harness/OperationStrategy.h"
+#include "app/harness/StrategyHelpers.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
@@ -29,7 +30,6 @@ public:
     static constexpr int TapsPerTooth = 8;           // then try another tooth
     static constexpr double StallSeconds = 40.0;     // no tooth out for this long: give up
     static constexpr float LooseDistance = 0.05f;    // a tooth this far from where it sat has come loose
-    static constexpr int SettleFrames = 15;          // the tray stands still this many frames
     static constexpr double DragSeconds = 0.6;
     static constexpr double SeatSeconds = 2.0;  // a dropped set glides into the mouth within this
     static constexpr int DragAttempts = 6;
@@ -49,7 +49,6 @@ private:
     Status Finish(PlayContext& context);
     Platform::GameObject* NextTooth(PlayContext& context);
     Platform::GameObject* Socket(PlayContext& context) const;
-    bool TraySettled(PlayContext& context);
 
     Phase _phase = Phase::Knock;
     double _nextAction = 0.0;
@@ -64,9 +63,7 @@ private:
     int _teethLeft = -1;
     double _lastProgress = 0.0;
     // Inserting.
-    std::vector<glm::vec3> _trayLast;  // spare positions in the previous frame
-    std::vector<glm::vec3> _trayNow;
-    int _stillFrames = 0;
+    TrayWatch _tray;  // when the tray's spares stand still
     int _dragAttempts = 0;
     double _dragEnded = -1.0;
     // Confirming and finishing.

@@ -5,6 +5,7 @@
 #include "app/harness/Aims.h"
 #include "app/harness/PlayContext.h"
 #include "app/harness/Session.h"
+#include "app/harness/StrategyHelpers.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Runtime.h"
 
@@ -16,20 +17,6 @@ constexpr const char* BrainTag = "Brain";
 // Where the pulled brain is aimed, from where it lies: up and toward the camera.
 constexpr glm::vec3 PullOffset{0.0f, 0.3f, -0.25f};
 
-template <class Fn>
-void ForEachActiveWith(Session& session, std::string_view type, Fn&& fn) {
-    SceneQuery& query = session.Query();
-    for (const auto& object : query.runtime().Objects()) {
-        if (!object || !SceneQuery::IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            if (query.TypeMatches(*component, type)) {
-                fn(*object);
-                break;
-            }
-        }
-    }
-}
-
 Platform::GameObject* Brain(Session& session) {
     for (const auto& object : session.Query().runtime().Objects())
         if (object && SceneQuery::IsActive(*object) && object->CompareTag(BrainTag)) return object.get();
@@ -40,11 +27,6 @@ Platform::GameObject* Socket(Session& session) {
     SceneQuery& query = session.Query();
     Platform::Component* points = query.FindComponent(PointsType);
     return points ? query.FieldObject(*points, "headInsertPoint") : nullptr;
-}
-
-bool Moved(glm::vec3 a, glm::vec3 b, float distance) {
-    const glm::vec3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z > distance * distance;
 }
 
 }  // namespace
@@ -62,8 +44,7 @@ void TrepanationStrategy::Enter(Phase phase, PlayContext& context) {
     _heldSeconds = 0.0;
     _attempts = 0;
     _presses = 0;
-    _stillFrames = 0;
-    _trayLast.clear();
+    _tray.Reset();
 }
 
 void TrepanationStrategy::HoldAnywhere(PlayContext& context) {
@@ -111,17 +92,6 @@ OperationStrategy::Status TrepanationStrategy::Extract(PlayContext& context) {
     return Status::Playing;
 }
 
-bool TrepanationStrategy::TraySettled(PlayContext& context) {
-    _trayNow.clear();
-    ForEachActiveWith(context.session(), "ItemUc",
-                      [&](Platform::GameObject& item) { _trayNow.push_back(item.transform().Position()); });
-    bool still = !_trayNow.empty() && _trayNow.size() == _trayLast.size();
-    for (std::size_t i = 0; still && i < _trayNow.size(); ++i) still = !Moved(_trayNow[i], _trayLast[i], 1e-3f);
-    _stillFrames = still ? _stillFrames + 1 : 0;
-    std::swap(_trayNow, _trayLast);
-    return _stillFrames >= SettleFrames;
-}
-
 OperationStrategy::Status TrepanationStrategy::Insert(PlayContext& context) {
     Session& session = context.session();
     if (WidgetClickable(session, "chooseThisButton")) {
@@ -131,7 +101,7 @@ OperationStrategy::Status TrepanationStrategy::Insert(PlayContext& context) {
         return Status::Playing;
     }
     if (context.visitSeconds < _nextAction) return Status::Playing;
-    if (!TraySettled(context)) return Status::Playing;
+    if (!_tray.Settled(context.session(), "ItemUc")) return Status::Playing;
     if (_attempts >= DragAttempts) {
         context.stuckReason =
             "trepanation: " + std::to_string(DragAttempts) + " drags did not seat a new item in the head";

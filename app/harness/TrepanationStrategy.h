@@ -14,11 +14,8 @@
 // on the tray (ItemUc), the head's socket (ZombiePointsUc.headInsertPoint), the
 // grinder (GrinderToolUc) and the HUD's buttons.
 
-#include <vector>
-
-#include <glm/vec3.hpp>
-
 #include "app/harness/OperationStrategy.h"
+#include "app/harness/StrategyHelpers.h"
 #include "platform/scene/GameObject.h"
 
 namespace App::Harness {
@@ -31,7 +28,6 @@ public:
     static constexpr int PullAttempts = 5;
     static constexpr double PullSeconds = 0.6;
     static constexpr double OutSeconds = 1.5;  // a pulled brain is out of the head within this
-    static constexpr int SettleFrames = 15;    // the tray stands still this many frames
     static constexpr double DragSeconds = 0.8;
     static constexpr double SeatSeconds = 2.0;  // a dropped item glides into the head within this
     static constexpr int DragAttempts = 6;
@@ -54,7 +50,6 @@ private:
     Status Finish(PlayContext& context);
     // A long press somewhere that is neither a button nor the patient's face.
     void HoldAnywhere(PlayContext& context);
-    bool TraySettled(PlayContext& context);
 
     Phase _phase = Phase::Grind;
     double _phaseStart = 0.0;
@@ -62,9 +57,7 @@ private:
     double _heldSeconds = 0.0;  // holding in this phase so far
     int _attempts = 0;
     int _presses = 0;
-    std::vector<glm::vec3> _trayLast;  // item positions in the previous frame
-    std::vector<glm::vec3> _trayNow;
-    int _stillFrames = 0;
+    TrayWatch _tray;  // when the tray's spares stand still
 };
 
 }  // namespace App::Harness
