@@ -16,16 +16,20 @@
 //   render_bench [--frames N] [--width W] [--height H] [--content DIR] [--scene N]
 //                [--level low|medium|high]... [--screenshots DIR]
 //                [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] [--edge-error PX]
-//                [--scale S] [--gradient 0|1] [--present 0|1]
+//                [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]
 //
 // --msaa to --gradient override one setting of every level measured, to weigh
 // one part of the frame. --present 1 also shows each frame in the (hidden)
-// window, as the game does. Needs a display (the window stays hidden); take timings
+// window, as the game does. --pass-times 1 adds, per level, the wall time of
+// each pass with the GPU waited for before and after it (passes cannot overlap
+// then, so the sum is more than a frame), and the rest of the frame: setting up,
+// and showing it with --present 1. Needs a display (the window stays hidden); take timings
 // pinned, e.g. `LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 render_bench` under Xvfb.
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +93,13 @@ struct Options {
     std::optional<float> edgeError, scale;
     std::optional<bool> gradient;
     bool present = false;
+    bool passTimes = false;
+};
+
+// Milliseconds a pass, waited for, averaged over the frames of one level.
+struct PassTimes {
+    std::array<double, static_cast<std::size_t>(RenderPass::Count)> pass{};
+    double rest = 0;  // the frame's wall time outside the passes
 };
 
 struct Timing {
@@ -101,13 +112,15 @@ struct LevelResult {
     RenderSettings settings;
     Timing full, floor;
     Platform::RenderStats counted, floorCounted;
+    PassTimes passes;
 };
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr, "usage: render_bench [--frames N] [--width W] [--height H] [--content DIR] [--scene N]\n"
                          "                    [--level low|medium|high]... [--screenshots DIR]\n"
                          "                    [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] "
-                         "[--edge-error PX]\n");
+                         "[--edge-error PX]\n"
+                         "                    [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]\n");
     std::exit(2);
 }
 
@@ -139,6 +152,7 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--scale") o.scale = static_cast<float>(std::atof(value));
         else if (arg == "--gradient") o.gradient = ToInt(value, 0, 1) == 1;
         else if (arg == "--present") o.present = ToInt(value, 0, 1) == 1;
+        else if (arg == "--pass-times") o.passTimes = ToInt(value, 0, 1) == 1;
         else if (arg == "--level") {
             const auto choice = Platform::ParseQualityChoice(value);
             if (!choice || *choice == Platform::QualityChoice::Auto) Usage();
@@ -205,6 +219,26 @@ Timing Time(Platform::Renderer& renderer, Platform::Window& window, bool present
         return ms[std::min(ms.size() - 1, static_cast<std::size_t>(share * static_cast<double>(ms.size())))];
     };
     return {at(0.5), at(0.1), at(0.9), cpu};
+}
+
+PassTimes TimePasses(Platform::Renderer& renderer, Platform::Window& window, bool present, int frames) {
+    PassTimes t;
+    renderer.SetTimePasses(true);
+    for (int i = 0; i < frames; ++i) {
+        const Clock::time_point start = Clock::now();
+        renderer.Render();
+        double passes = 0;
+        for (std::size_t p = 0; p < t.pass.size(); ++p) {
+            const double ms = static_cast<double>(renderer.Stats().PassMilliseconds[p]);
+            t.pass[p] += ms / frames;
+            passes += ms;
+        }
+        if (present) window.SwapBuffers();
+        renderer.Finish();
+        t.rest += (MsSince(start) - passes) / frames;
+    }
+    renderer.SetTimePasses(false);
+    return t;
 }
 
 Platform::RenderStats Count(Platform::Renderer& renderer) {
@@ -306,6 +340,7 @@ int main(int argc, char** argv) {
             const std::string name(Platform::QualityName(level));
             r.full = Time(renderer, window, o.present, o.frames, name);
             r.counted = Count(renderer);
+            if (o.passTimes) r.passes = TimePasses(renderer, window, o.present, std::min(o.frames, 60));
             if (!o.screenshots.empty()) {
                 const auto file = o.screenshots / (std::string(Platform::QualityName(level)) + ".png");
                 if (!renderer.WriteScreenshot(file, error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
@@ -345,6 +380,14 @@ int main(int argc, char** argv) {
                 r.counted.DarkReceivers, r.counted.PartialReceivers, r.settings.MsaaSamples,
                 r.settings.EdgeSmoothing ? 1 : 0, r.settings.ShadowMapSize, r.settings.SoftShadows ? " soft" : "",
                 static_cast<double>(r.settings.EdgeError), static_cast<double>(r.settings.RenderScale));
+        }
+        if (o.passTimes) {
+            std::printf("\n%-7s %s\n", "level", "ms a pass, each waited for: shadow / scene / post / hud / rest");
+            for (const LevelResult& r : results) {
+                const auto& t = r.passes.pass;
+                std::printf("%-7s %.2f / %.2f / %.2f / %.2f / %.2f\n",
+                            std::string(Platform::QualityName(r.level)).c_str(), t[0], t[1], t[2], t[3], r.passes.rest);
+            }
         }
         if (!results.empty() && results.front().counted.FragmentRuns < 0)
             std::printf("(this GL counts no fragment shader runs: GL_ARB_pipeline_statistics_query is missing)\n");

@@ -31,6 +31,9 @@ struct RenderStats {
     std::int64_t Primitives = -1;    // primitives the frame's draws made
     std::array<std::int64_t, static_cast<int>(RenderPass::Count)> PassFragmentRuns{-1, -1, -1, -1};
     std::array<std::int64_t, static_cast<int>(RenderPass::Count)> PassPrimitives{-1, -1, -1, -1};
+    // Only while the renderer times its passes (SetTimePasses): the wall time of
+    // each pass, waited for on both sides (0 for a pass the frame did not run).
+    std::array<float, static_cast<int>(RenderPass::Count)> PassMilliseconds{};
 };
 
 }  // namespace Platform

@@ -189,6 +189,10 @@ void Renderer::SetCountWork(bool count) {
     if (_gpu) _gpu->Counter.SetCounting(count);
 }
 
+void Renderer::SetTimePasses(bool time) {
+    if (_gpu) _gpu->Counter.SetTiming(time);
+}
+
 void Renderer::Finish() {
     if (_gpu) glFinish();
 }

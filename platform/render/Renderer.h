@@ -65,6 +65,8 @@ public:
     // Counts each pass's fragment shader runs and primitives into Stats(); the
     // frame then waits for the GPU. For benchmarks and tests.
     void SetCountWork(bool count);
+    // Benchmarks: wait for the GPU around each pass and time it (Stats().PassMilliseconds).
+    void SetTimePasses(bool time);
     // Waits until the GPU has finished every frame asked for (benchmarks).
     void Finish();
 

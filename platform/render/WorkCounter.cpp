@@ -19,6 +19,11 @@ void WorkCounter::Release() {
 }
 
 void WorkCounter::BeginPass(RenderPass pass) {
+    if (_timing && !_timedOpen) {
+        glFinish();
+        _passStart = std::chrono::steady_clock::now();
+        _timedOpen = true;
+    }
     if (!_counting || _primitives[0] == 0 || _passOpen) return;
     const auto i = static_cast<std::size_t>(pass);
     glBeginQuery(GL_PRIMITIVES_GENERATED, _primitives[i]);
@@ -27,7 +32,13 @@ void WorkCounter::BeginPass(RenderPass pass) {
     _passOpen = true;
 }
 
-void WorkCounter::EndPass(RenderPass) {
+void WorkCounter::EndPass(RenderPass pass) {
+    if (_timedOpen) {
+        glFinish();
+        _milliseconds[static_cast<std::size_t>(pass)] +=
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - _passStart).count();
+        _timedOpen = false;
+    }
     if (!_passOpen) return;
     glEndQuery(GL_PRIMITIVES_GENERATED);
     if (_fragmentQueries) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
@@ -35,6 +46,8 @@ void WorkCounter::EndPass(RenderPass) {
 }
 
 void WorkCounter::ReadPasses(RenderStats& stats) {
+    stats.PassMilliseconds = _milliseconds;
+    _milliseconds = {};
     if (!_counting) return;
     stats.Primitives = 0;
     stats.FragmentRuns = _fragmentQueries ? 0 : -1;
