@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/log/Log.h"
 #include "platform/render/HudShaders.h"
@@ -28,6 +29,7 @@ constexpr int RoundShadowShape = 41;
 constexpr int MaxShapeTexture = 2048;           // larger shapes are drawn straight
 constexpr int MaxBakesPerFrame = 24;            // an animated resize of many shapes must not stall a frame
 constexpr std::int64_t KeepShapesFrames = 120;  // unused this long: freed
+constexpr int MaxBakeQuads = 512;               // texts of more glyphs are drawn straight
 
 // Where a glyph's edge lies in the distance field and how soft it is drawn
 // (times the field's change per pixel); the shadow is the glyph grown and softened.
@@ -46,6 +48,21 @@ Rect FitAspect(const Rect& rect, float aspect) {
 }
 
 float Luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+// 8 bits a channel as displayed, so that dark colours keep their steps.
+std::uint32_t DisplayChannel(float c) {
+    const float encoded = std::pow(std::clamp(c, 0.0f, 1.0f), 1.0f / 2.2f);
+    return static_cast<std::uint32_t>(std::lround(encoded * 255.0f));
+}
+
+// Tags that keep the keys of pictures and of texts apart.
+constexpr std::uint64_t PictureTag = 0x50494354ull;
+constexpr std::uint64_t TextTag = 0x54455854ull;
 
 }  // namespace
 
@@ -87,7 +104,7 @@ bool HudRenderer::Initialise(std::string& error) {
     glGenBuffers(1, &_bakeBuffer);
     glBindVertexArray(_bakeVao);
     glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex)) * 4, nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex)) * MaxBakeQuads * 4, nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     attribute(0, 2, offsetof(Vertex, X));
     attribute(1, 2, offsetof(Vertex, U));
@@ -98,6 +115,8 @@ bool HudRenderer::Initialise(std::string& error) {
     glBindVertexArray(0);
     glGenFramebuffers(1, &_bakeFramebuffer);
     _shapes.reserve(256);
+    _baked.reserve(128);
+    _bakeVertices.reserve(static_cast<std::size_t>(MaxBakeQuads) * 4);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_whiteTexture);
@@ -133,6 +152,9 @@ void HudRenderer::Release() {
     _sprites.clear();
     for (auto& [key, entry] : _shapes) glDeleteTextures(1, &entry.Texture);
     _shapes.clear();
+    for (auto& [key, entry] : _baked) glDeleteTextures(1, &entry.Texture);
+    _baked.clear();
+    _pending = {};
     if (_bakeFramebuffer) glDeleteFramebuffers(1, &_bakeFramebuffer);
     if (_bakeBuffer) glDeleteBuffers(1, &_bakeBuffer);
     if (_bakeVao) glDeleteVertexArrays(1, &_bakeVao);
@@ -151,6 +173,7 @@ const HudRenderer::SpriteEntry& HudRenderer::EntryFor(const SpritePtr& sprite) {
     if (it != _sprites.end()) {
         if (it->second.Owner.lock() == sprite) return it->second;
         // Another sprite now lives at a freed sprite's address.
+        DropBakesOf(it->second.Texture);
         if (it->second.Texture) glDeleteTextures(1, &it->second.Texture);
         _sprites.erase(it);
     }
@@ -191,6 +214,7 @@ const HudRenderer::SpriteEntry& HudRenderer::EntryFor(const SpritePtr& sprite) {
 void HudRenderer::DropStaleSprites() {
     for (auto it = _sprites.begin(); it != _sprites.end();) {
         if (it->second.Owner.expired()) {
+            DropBakesOf(it->second.Texture);
             if (it->second.Texture) glDeleteTextures(1, &it->second.Texture);
             it = _sprites.erase(it);
         } else {
@@ -207,6 +231,20 @@ void HudRenderer::Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const
         _warnedFull = true;
         return;
     }
+    Vertex quad[4];
+    MakeQuad(quad, rect, uvMin, uvMax, picture, color, kind, shape, fill, amount);
+    _vertices.insert(_vertices.end(), quad, quad + 4);
+    const int index = static_cast<int>(_vertices.size() / 4) - 1;
+    const int program = ProgramFor(kind, fill);
+    if (_batches.empty() || _batches.back().Program != program ||
+        (texture != 0 && _batches.back().Texture != 0 && _batches.back().Texture != texture))
+        _batches.push_back({texture, index, 0, program});
+    if (texture != 0) _batches.back().Texture = texture;
+    ++_batches.back().QuadCount;
+}
+
+void HudRenderer::MakeQuad(Vertex* out, const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture,
+                           glm::vec4 color, Kind kind, float shape, float fill, float amount) {
     const glm::vec2 size = picture.Size();
     const auto local = [&](glm::vec2 p) {
         return glm::vec2(size.x > 0.0f ? (p.x - picture.Min.x) / size.x : 0.0f,
@@ -216,16 +254,23 @@ void HudRenderer::Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const
     const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
     for (int i = 0; i < 4; ++i) {
         const glm::vec2 l = local(corners[i]);
-        _vertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, l.x, l.y, size.x, size.y, color.r, color.g,
-                             color.b, color.a, static_cast<float>(kind), shape, fill, amount});
+        out[i] = {corners[i].x,
+                  corners[i].y,
+                  uvs[i].x,
+                  uvs[i].y,
+                  l.x,
+                  l.y,
+                  size.x,
+                  size.y,
+                  color.r,
+                  color.g,
+                  color.b,
+                  color.a,
+                  static_cast<float>(kind),
+                  shape,
+                  fill,
+                  amount};
     }
-    const int quad = static_cast<int>(_vertices.size() / 4) - 1;
-    const int program = ProgramFor(kind, fill);
-    if (_batches.empty() || _batches.back().Program != program ||
-        (texture != 0 && _batches.back().Texture != 0 && _batches.back().Texture != texture))
-        _batches.push_back({texture, quad, 0, program});
-    if (texture != 0) _batches.back().Texture = texture;
-    ++_batches.back().QuadCount;
 }
 
 void HudRenderer::AddImage(const UiDrawItem& item) {
@@ -272,6 +317,25 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
     if (kind == Shaped) {
         ShapeQuad(rect, color, static_cast<int>(shape), fill, amount);
         return;
+    }
+    // A picture at a steady size: its pixels at that size, copied one to one
+    // onto whole pixels, in place of filtering the picture's mipmaps every frame.
+    if (kind == Textured) {
+        const int width = static_cast<int>(std::lround(rect.Width()));
+        const int height = static_cast<int>(std::lround(rect.Height()));
+        if (width > 0 && height > 0 && width <= MaxShapeTexture && height <= MaxShapeTexture) {
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
+            Vertex quad[4];
+            MakeQuad(quad, {{0.0f, 0.0f}, {w, h}}, {0.0f, 1.0f}, {1.0f, 0.0f}, {{0.0f, 0.0f}, {w, h}},
+                     {1.0f, 1.0f, 1.0f, 1.0f}, Textured, 0.0f, 0.0f, 1.0f);
+            const BakeKey key{Mix(PictureTag, texture), width, height};
+            if (const GLuint baked = BakedFor(key, texture, {}, quad, 1, ProgramFor(Textured, 0.0f), texture)) {
+                const glm::vec2 min = glm::round(rect.Min);
+                const Rect snapped{min, min + glm::vec2(w, h)};
+                Quad(snapped, {0, 0}, {1, 1}, snapped, color, Textured, 0, fill, amount, baked);
+                return;
+            }
+        }
     }
     // Sprite rows run from the top.
     Quad(rect, {0.0f, 1.0f}, {1.0f, 0.0f}, rect, color, kind, shape, fill, amount, texture);
@@ -333,12 +397,8 @@ void HudRenderer::ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float 
     // size into a texture, they cost a texture read for as long as they stay.
     const int width = static_cast<int>(std::lround(rect.Width()));
     const int height = static_cast<int>(std::lround(rect.Height()));
-    // Keyed by display values, 8 bits each, so that dark colours keep their steps.
-    const auto channel = [](float c) {
-        const float encoded = std::pow(std::clamp(c, 0.0f, 1.0f), 1.0f / 2.2f);
-        return static_cast<std::uint32_t>(std::lround(encoded * 255.0f));
-    };
-    const ShapeKey key{shape, width, height, channel(color.r) << 16 | channel(color.g) << 8 | channel(color.b)};
+    const ShapeKey key{shape, width, height,
+                       DisplayChannel(color.r) << 16 | DisplayChannel(color.g) << 8 | DisplayChannel(color.b)};
     GLuint texture = 0;
     if (width > 0 && height > 0 && width <= MaxShapeTexture && height <= MaxShapeTexture) {
         auto it = _shapes.find(key);
@@ -362,22 +422,6 @@ void HudRenderer::ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float 
 }
 
 GLuint HudRenderer::BakeShape(const ShapeKey& key) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.Width, key.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, _bakeFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glViewport(0, 0, key.Width, key.Height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
     const float w = static_cast<float>(key.Width), h = static_cast<float>(key.Height);
     const auto channel = [&](int shift) {
         return std::pow(static_cast<float>((key.Color >> shift) & 255u) / 255.0f, 2.2f);
@@ -390,18 +434,105 @@ GLuint HudRenderer::BakeShape(const ShapeKey& key) {
         {w, h, 1, 1, 1, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
         {0, h, 0, 1, 0, 1, w, h, r, g, b, 1, Shaped, shape, 0, 1},
     };
-    const GlProgram* shapes = Program(ShapeProgram);
-    if (!shapes) return texture;
-    shapes->Use();
-    glUniform2f(_screens[ShapeProgram], w, h);
-    glBindVertexArray(_bakeVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), quad);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    return texture;
+    return BakeQuads(key.Width, key.Height, quad, 1, ShapeProgram, 0);
 }
+
+GLuint HudRenderer::BakeQuads(int width, int height, const Vertex* quads, int quadCount, int program, GLuint texture) {
+    GLuint target = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Always drawn one to one on whole pixels: the nearest texel is the exact one.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, _bakeFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // Layers over the cleared texture as they would go over the frame: drawn
+    // later, the texture gives the same pixels (premultiplied "over" groups).
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (const GlProgram* used = Program(program)) {
+        used->Use();
+        glUniform2f(_screens[static_cast<std::size_t>(program)], static_cast<float>(width), static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, _fontTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
+        glBindVertexArray(_bakeVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _bakeBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(Vertex)) * quadCount * 4, quads);
+        glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+    }
+    glDisable(GL_BLEND);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    return target;
+}
+
+std::size_t HudRenderer::BakeKeyHash::operator()(const BakeKey& key) const {
+    return static_cast<std::size_t>(
+        Mix(Mix(key.Hash, static_cast<std::uint64_t>(key.Width)), static_cast<std::uint64_t>(key.Height)));
+}
+
+GLuint HudRenderer::BakedFor(const BakeKey& key, GLuint source, std::string_view text, const Vertex* quads,
+                             int quadCount, int program, GLuint texture) {
+    if (auto it = _baked.find(key); it != _baked.end()) {
+        // Another picture or text under the same hash is drawn straight.
+        if (it->second.Source != source || it->second.Text != text) return 0;
+        it->second.LastUsed = _frame;
+        return it->second.Texture;
+    }
+    Pending* seen = nullptr;
+    for (Pending& pending : _pending)
+        if (pending.Frame >= 0 && pending.Key == key) seen = &pending;
+    if (!seen) {
+        _pending[static_cast<std::size_t>(_nextPending)] = {key, _frame};
+        _nextPending = (_nextPending + 1) % static_cast<int>(_pending.size());
+        return 0;
+    }
+    if (seen->Frame == _frame) return 0;  // twice in one frame: still new
+    if (seen->Frame != _frame - 1 || _bakesThisFrame >= MaxBakesPerFrame) {
+        seen->Frame = _frame;
+        return 0;
+    }
+    ++_bakesThisFrame;
+    *seen = Pending{};
+    const GLuint made = BakeQuads(key.Width, key.Height, quads, quadCount, program, texture);
+    _baked.emplace(key, Baked{made, source, std::string(text), _frame});
+    return made;
+}
+
+void HudRenderer::DropBakesOf(GLuint source) {
+    if (source == 0) return;
+    for (auto it = _baked.begin(); it != _baked.end();) {
+        if (it->second.Source == source) {
+            glDeleteTextures(1, &it->second.Texture);
+            it = _baked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void HudRenderer::DropUnusedBakes() {
+    for (auto it = _baked.begin(); it != _baked.end();) {
+        if (_frame - it->second.LastUsed > KeepShapesFrames) {
+            glDeleteTextures(1, &it->second.Texture);
+            it = _baked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int HudRenderer::CachedPictures() const { return static_cast<int>(_baked.size()); }
 
 void HudRenderer::DropUnusedShapes() {
     for (auto it = _shapes.begin(); it != _shapes.end();) {
@@ -421,23 +552,92 @@ void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
     if (size < 1.0f) return;
     const int faceIndex = text.fontSize < RegularBelow && _atlas.FaceCount() > 1 ? 1 : 0;
     const FontFace& face = _atlas.Face(faceIndex);
+    // The glyphs at full strength, their shadow first; the text's alpha is
+    // applied when drawn, so that a fading text keeps its texture.
+    const glm::vec4 color(glm::vec3(item.Color), 1.0f);
+    _bakeVertices.clear();
+    bool fits = true;
+    Rect bounds{glm::vec2(1e30f), glm::vec2(-1e30f)};
+    const auto add = [&](const PlacedGlyph& g, glm::vec4 tint, Kind kind, float edge, float softness) {
+        if (_bakeVertices.size() + 4 > _bakeVertices.capacity()) {
+            fits = false;
+            return;
+        }
+        const Rect quad{g.Min, g.Max};
+        Vertex vertices[4];
+        MakeQuad(vertices, quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, tint, kind, edge, 0,
+                 softness);
+        _bakeVertices.insert(_bakeVertices.end(), vertices, vertices + 4);
+        bounds.Min = glm::min(bounds.Min, g.Min);
+        bounds.Max = glm::max(bounds.Max, g.Max);
+    };
     // Light text gets a soft shadow so that it reads on any background.
-    if (Luminance(item.Color) > 0.35f && size >= 12.0f) {
+    const bool shadowed = Luminance(item.Color) > 0.35f && size >= 12.0f;
+    if (shadowed) {
         const glm::vec2 offset(std::round(size * 0.02f), -std::max(1.0f, std::round(size * 0.055f)));
-        const glm::vec4 shadow(0.0f, 0.0f, 0.0f, 0.38f * item.Color.a);
         const Rect shifted{item.ScreenRect.Min + offset, item.ScreenRect.Max + offset};
         TextLayout::Place(face, text.text, size, shifted, text.alignment, [&](const PlacedGlyph& g) {
-            const Rect quad{g.Min, g.Max};
-            Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, shadow, GlyphShadow, ShadowEdge, 0,
-                 ShadowSoftness, 0);
+            add(g, {0.0f, 0.0f, 0.0f, 0.38f}, GlyphShadow, ShadowEdge, ShadowSoftness);
         });
     }
+    const std::size_t firstGlyph = _bakeVertices.size();
     TextLayout::Place(face, text.text, size, item.ScreenRect, text.alignment, [&](const PlacedGlyph& g) {
-        const Rect quad{g.Min, g.Max};
-        Quad(quad, {g.Glyph->U0, g.Glyph->V0}, {g.Glyph->U1, g.Glyph->V1}, quad, item.Color, Glyph, GlyphEdge, 0,
-             GlyphSoftness, 0);
+        add(g, color, Glyph, GlyphEdge, GlyphSoftness);
         ++stats.Glyphs;
     });
+    if (_bakeVertices.empty()) return;
+    const int quads = static_cast<int>(_bakeVertices.size() / 4);
+
+    // A text that stays as it is: its glyphs drawn once into a texture, placed
+    // on whole pixels (the glyphs' own places within it are kept).
+    if (fits) {
+        // On even pixels, so that the 2x2 blocks the glyph shader's derivatives
+        // come from pair the same pixels as on the screen.
+        const glm::vec2 origin = glm::floor(bounds.Min * 0.5f) * 2.0f;
+        const glm::ivec2 pixels(glm::ceil(bounds.Max - origin));
+        if (pixels.x > 0 && pixels.y > 0 && pixels.x <= MaxShapeTexture && pixels.y <= MaxShapeTexture) {
+            std::uint64_t hash = Mix(TextTag, std::hash<std::string_view>{}(text.text));
+            hash = Mix(hash, static_cast<std::uint64_t>(faceIndex) << 40 |
+                                 static_cast<std::uint64_t>(text.alignment) << 32 |
+                                 static_cast<std::uint32_t>(std::lround(size * 64.0f)));
+            hash = Mix(hash, static_cast<std::uint64_t>(std::lround(item.ScreenRect.Width())) << 32 |
+                                 static_cast<std::uint64_t>(shadowed) << 24 | DisplayChannel(color.r) << 16 |
+                                 DisplayChannel(color.g) << 8 | DisplayChannel(color.b));
+            const BakeKey key{hash, pixels.x, pixels.y};
+            bool moved = false;
+            const auto placeInTexture = [&] {
+                for (Vertex& v : _bakeVertices) {
+                    v.X -= origin.x;
+                    v.Y -= origin.y;
+                }
+                moved = true;
+            };
+            // Only a text about to be made into its texture needs its quads moved there.
+            if (_baked.find(key) == _baked.end()) placeInTexture();
+            const GLuint baked =
+                BakedFor(key, 0, text.text, _bakeVertices.data(), quads, ProgramFor(Glyph, 0.0f), _fontTexture);
+            if (baked) {
+                const Rect placed{origin, origin + glm::vec2(pixels)};
+                Quad(placed, {0, 0}, {1, 1}, placed, {1.0f, 1.0f, 1.0f, item.Color.a}, Textured, 0, 0, 1, baked);
+                return;
+            }
+            if (moved)
+                for (Vertex& v : _bakeVertices) {
+                    v.X += origin.x;
+                    v.Y += origin.y;
+                }
+        }
+    }
+    // Drawn straight: the shadow's quads, then the glyphs', at the text's alpha.
+    const std::size_t total = _bakeVertices.size();
+    for (std::size_t q = 0; q < total; q += 4) {
+        const Vertex& v = _bakeVertices[q];
+        const bool shadow = q < firstGlyph;
+        const glm::vec4 tint(v.R, v.G, v.B, v.A * item.Color.a);
+        const Rect quad{{v.X, v.Y}, {_bakeVertices[q + 2].X, _bakeVertices[q + 2].Y}};
+        Quad(quad, {v.U, v.V}, {_bakeVertices[q + 2].U, _bakeVertices[q + 2].V}, quad, tint,
+             shadow ? GlyphShadow : Glyph, v.Shape, 0, v.Amount, 0);
+    }
 }
 
 void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int height, GLuint target, RenderStats& stats) {
@@ -455,8 +655,12 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
         _framesSinceSweep = 0;
         DropStaleSprites();
     }
-    if (_frame % 60 == 0) DropUnusedShapes();
+    if (_frame % 60 == 0) {
+        DropUnusedShapes();
+        DropUnusedBakes();
+    }
     stats.ShapeTextures = static_cast<int>(_shapes.size());
+    stats.PictureTextures = static_cast<int>(_baked.size());
     if (_bakesThisFrame > 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     bool HasFonts() const { return _atlas.FaceCount() > 0; }
     int CachedSprites() const { return static_cast<int>(_sprites.size()); }
     int CachedShapes() const { return static_cast<int>(_shapes.size()); }
+    int CachedPictures() const;  // pictures and texts kept at their pixel size
 
 private:
     struct Vertex {
@@ -71,6 +73,41 @@ private:
     void ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float fill, float amount);
     GLuint BakeShape(const ShapeKey& key);
     void DropUnusedShapes();
+
+    // Pictures and texts that stay the same size from frame to frame are drawn
+    // once into a texture of their pixel size and from then on copied one to
+    // one, which software GL does for a fraction of filtering a picture or
+    // shading glyphs. Keyed by what they show (a hash, the text kept to confirm it).
+    struct BakeKey {
+        std::uint64_t Hash = 0;
+        int Width = 0;  // pixels
+        int Height = 0;
+        bool operator==(const BakeKey&) const = default;
+    };
+    struct BakeKeyHash {
+        std::size_t operator()(const BakeKey& key) const;
+    };
+    struct Baked {
+        GLuint Texture = 0;
+        GLuint Source = 0;          // the sprite texture it was made from (0 for texts)
+        std::string Text;           // the text it shows (texts only)
+        std::int64_t LastUsed = 0;  // frame
+    };
+    // Asked for once so far: made into a texture only when asked for again the
+    // next frame, so that a picture or text changing size every frame is drawn
+    // straight and fills no cache. A fixed ring: noting one allocates nothing.
+    struct Pending {
+        BakeKey Key;
+        std::int64_t Frame = -1;
+    };
+    // The kept texture for `key`, or 0: then the caller draws straight.
+    GLuint BakedFor(const BakeKey& key, GLuint source, std::string_view text, const Vertex* quads, int quadCount,
+                    int program, GLuint texture);
+    GLuint BakeQuads(int width, int height, const Vertex* quads, int quadCount, int program, GLuint texture);
+    void DropBakesOf(GLuint source);
+    void DropUnusedBakes();
+    static void MakeQuad(Vertex* out, const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture,
+                         glm::vec4 color, Kind kind, float shape, float fill, float amount);
     void AddImage(const UiDrawItem& item);
     void AddText(const UiDrawItem& item, RenderStats& stats);
 
@@ -90,6 +127,10 @@ private:
     FontAtlas _atlas;
     std::unordered_map<const Sprite*, SpriteEntry> _sprites;
     std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> _shapes;
+    std::unordered_map<BakeKey, Baked, BakeKeyHash> _baked;
+    std::array<Pending, 64> _pending{};
+    int _nextPending = 0;
+    std::vector<Vertex> _bakeVertices;  // a text's glyph quads, for making its texture
     GLuint _bakeVao = 0, _bakeBuffer = 0, _bakeFramebuffer = 0;
     std::int64_t _frame = 0;
     int _bakesThisFrame = 0;

@@ -23,6 +23,7 @@ struct RenderStats {
     int HudBatches = 0;         // draw calls of the HUD
     int Glyphs = 0;             // text quads
     int ShapeTextures = 0;      // generated HUD shapes kept as textures
+    int PictureTextures = 0;    // HUD pictures and texts kept at their pixel size
     bool HasCamera = false;     // a main camera was found
     float CpuMilliseconds = 0;  // time spent in Render() on the CPU side (GL calls included)
 

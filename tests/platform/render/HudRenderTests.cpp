@@ -189,6 +189,68 @@ TEST_F(HudRender, ShapeTexturesAreKeptWhileUsedAndDroppedAfter) {
     EXPECT_EQ(renderer->Stats().ShapeTextures, 2);
 }
 
+// A picture or text that stays as it is comes from a texture of its pixel size
+// from its second frame on, and looks as it did drawn straight; one that
+// changes size every frame stays drawn straight and fills no cache.
+TEST_F(HudRender, KeptPicturesAndTextsLookAsDrawnStraight) {
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.3f, 0.5f, 0.4f, 1.0f});
+    GameObject& canvas = MakeCanvas();
+    auto picture = std::make_shared<std::vector<std::uint8_t>>();
+    const int size = 16;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            picture->insert(picture->end(), {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
+                                             static_cast<std::uint8_t>((x + y) % 2 ? 255 : 0),
+                                             static_cast<std::uint8_t>(x < 3 ? 0 : 255)});
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = "gradient";
+    sprite->width = size;
+    sprite->height = size;
+    sprite->pixels = picture;
+    Image& image = MakeImage(canvas, {103.3f, 600.6f}, {257.7f, 155.1f}, {1, 0.9f, 0.8f, 1});
+    image.sprite = sprite;
+    Image& growing = MakeImage(canvas, {500, 100}, {200, 200}, {1, 1, 1, 1});
+    growing.sprite = sprite;
+    GameObject& label = MakeRect(canvas, {80.4f, 1200.3f}, {900, 300});
+    Text& text = label.AddComponent<Text>();
+    text.text = "Tap the mouth to knock out the rotten teeth!";
+    text.fontSize = 64;
+    text.alignment = TextAlignment::MiddleCenter;
+    text.color = {1, 1, 0.95f, 1};
+    RectTransform* growingRect = growing.gameObject().GetComponent<RectTransform>();
+    ASSERT_NE(growingRect, nullptr);
+
+    RenderFrame();
+    EXPECT_EQ(renderer->Stats().PictureTextures, 0);
+    const std::vector<std::uint8_t> straight = pixels;
+    for (int frame = 0; frame < 3; ++frame) {
+        growingRect->sizeDelta += glm::vec2(7.0f);
+        RenderFrame();
+    }
+    EXPECT_EQ(renderer->Stats().PictureTextures, 2);  // the still picture and the text
+    ASSERT_EQ(pixels.size(), straight.size());
+    const Rect moving{OnScreen(growing).Min - glm::vec2(2), OnScreen(growing).Max + glm::vec2(2)};
+    // The text to within rounding; the picture lands on whole pixels, a shift
+    // of under half a pixel that shows only at sharp steps of its colours.
+    const Rect still{OnScreen(image).Min - glm::vec2(2), OnScreen(image).Max + glm::vec2(2)};
+    int worst = 0, changed = 0;
+    for (int y = 0; y < frameHeight; ++y)
+        for (int x = 0; x < frameWidth; ++x) {
+            if (moving.Contains({static_cast<float>(x), static_cast<float>(y)})) continue;
+            const std::size_t at =
+                (static_cast<std::size_t>(frameHeight - 1 - y) * static_cast<std::size_t>(frameWidth) +
+                 static_cast<std::size_t>(x)) *
+                4;
+            int step = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                step = std::max(step, std::abs(static_cast<int>(pixels[at + c]) - static_cast<int>(straight[at + c])));
+            worst = std::max(worst, step);
+            if (step > 3 && !still.Contains({static_cast<float>(x), static_cast<float>(y)})) ++changed;
+        }
+    EXPECT_LE(worst, 32);
+    EXPECT_EQ(changed, 0);
+}
+
 // Text leaves ink inside its rectangle, on the side its alignment names.
 TEST_F(HudRender, TextIsDrawnInsideItsRectangleAsAligned) {
     GameObject& canvas = MakeCanvas();
