@@ -25,6 +25,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Printable.h"
 #include "platform/random/Random.h"
+#include "platform/render/HudFonts.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Runtime.h"
 #include "platform/store/DataFolder.h"
@@ -128,6 +129,8 @@ int RunWindowedGame(const AppOptions& options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return ExitBadUsage;
     }
+    // The HUD's font atlas is made on a thread of its own while the game loads.
+    Platform::HudFonts::MakeAhead();
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
     // A script or the player runs as it does headless, the seed included; a
     // recording of free play needs one it can name.

@@ -7,9 +7,9 @@
 #include <glm/vec3.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/render/HudFonts.h"
 #include "platform/render/HudShaders.h"
 #include "platform/render/TextLayout.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -125,18 +125,17 @@ bool HudRenderer::Initialise(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    std::string fontError;
-    for (const char* file : {BoldFontPath, RegularFontPath})
-        if (!_atlas.AddFace(file, fontError)) Log::Warning("HUD text: " + fontError);
-    _atlas.Finish();
+    HudFonts::Made fonts = HudFonts::Take();
+    for (const std::string& warning : fonts.Warnings) Log::Warning("HUD text: " + warning);
+    _atlas = std::move(fonts.Atlas);
     glGenTextures(1, &_fontTexture);
     glBindTexture(GL_TEXTURE_2D, _fontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (_atlas.Height() > 0)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::Width, _atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     _atlas.Pixels().data());
+    if (_atlas->Height() > 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::Width, _atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     _atlas->Pixels().data());
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
-    _atlas.ReleasePixels();
+    _atlas->ReleasePixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -550,8 +549,8 @@ void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
     if (text.text.empty() || !HasFonts() || item.Color.a <= 0.0f) return;
     const float size = text.fontSize * item.Scale.y;
     if (size < 1.0f) return;
-    const int faceIndex = text.fontSize < RegularBelow && _atlas.FaceCount() > 1 ? 1 : 0;
-    const FontFace& face = _atlas.Face(faceIndex);
+    const int faceIndex = text.fontSize < RegularBelow && _atlas->FaceCount() > 1 ? 1 : 0;
+    const FontFace& face = _atlas->Face(faceIndex);
     // The glyphs at full strength, their shadow first; the text's alpha is
     // applied when drawn, so that a fading text keeps its texture.
     const glm::vec4 color(glm::vec3(item.Color), 1.0f);

@@ -27,7 +27,7 @@ public:
     void Release();
     // Draws into `target`, which is bound on entry and again on return.
     void Draw(const std::vector<UiDrawItem>& items, int width, int height, GLuint target, RenderStats& stats);
-    bool HasFonts() const { return _atlas.FaceCount() > 0; }
+    bool HasFonts() const { return _atlas && _atlas->FaceCount() > 0; }
     int CachedSprites() const { return static_cast<int>(_sprites.size()); }
     int CachedShapes() const { return static_cast<int>(_shapes.size()); }
     int CachedPictures() const;  // pictures and texts kept at their pixel size
@@ -124,7 +124,7 @@ private:
     std::array<bool, 7> _failed{};
     GLuint _vao = 0, _vertexBuffer = 0, _indexBuffer = 0;
     GLuint _fontTexture = 0, _whiteTexture = 0;
-    FontAtlas _atlas;
+    std::unique_ptr<FontAtlas> _atlas;
     std::unordered_map<const Sprite*, SpriteEntry> _sprites;
     std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> _shapes;
     std::unordered_map<BakeKey, Baked, BakeKeyHash> _baked;
