@@ -35,8 +35,13 @@ const FontGlyph& FontFace::Glyph(char32_t codepoint) const {
 
 float FontFace::Kerning(const FontGlyph& left, const FontGlyph& right) const {
     if (left.Index == 0 || right.Index == 0) return 0.0f;
+    const bool ascii = left.Codepoint < 128 && right.Codepoint < 128 && !_asciiKerning.empty();
+    float* kept = ascii ? &_asciiKerning[left.Codepoint * 128 + right.Codepoint] : nullptr;
+    if (kept && *kept != Unknown) return *kept;
     const int units = stbtt_GetGlyphKernAdvance(&_font->Info, left.Index, right.Index);
-    return static_cast<float>(units) * _font->Scale / FontAtlas::EmPixels;
+    const float kerning = static_cast<float>(units) * _font->Scale / FontAtlas::EmPixels;
+    if (kept) *kept = kerning;
+    return kerning;
 }
 
 bool FontAtlas::Place(int w, int h, int& x, int& y) {
@@ -118,6 +123,7 @@ bool FontAtlas::AddFace(const std::filesystem::path& file, std::string& error) {
     };
 
     face->_ascii.resize(128);
+    face->_asciiKerning.assign(128 * 128, FontFace::Unknown);
     for (char32_t c = 32; c < 127; ++c) bake(c, face->_ascii[c]);
     for (char32_t c = 160; c < 256; ++c) {
         FontGlyph glyph;

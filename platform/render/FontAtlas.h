@@ -46,6 +46,10 @@ private:
     std::unique_ptr<Font> _font;
     std::vector<FontGlyph> _ascii;   // 0..127, direct
     std::vector<FontGlyph> _others;  // sorted by codepoint
+    // Kerning between ASCII glyphs, looked up in the font once per pair (the
+    // font's tables are slow to search, and every frame lays its texts out).
+    static constexpr float Unknown = -1e9f;
+    mutable std::vector<float> _asciiKerning;  // 128 x 128, Unknown until asked for
     FontGlyph _missing;
     float _ascent = 0.8f, _descent = -0.2f, _lineGap = 0.0f;
 };
