@@ -591,7 +591,9 @@ void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
     // on whole pixels (the glyphs' own places within it are kept).
     if (fits) {
         // On even pixels, so that the 2x2 blocks the glyph shader's derivatives
-        // come from pair the same pixels as on the screen.
+        // come from pair the same pixels as on the screen. A text moved by an
+        // odd number of pixels starts one pixel further in or out, which makes
+        // its texture one pixel wider or narrower: another key.
         const glm::vec2 origin = glm::floor(bounds.Min * 0.5f) * 2.0f;
         const glm::ivec2 pixels(glm::ceil(bounds.Max - origin));
         if (pixels.x > 0 && pixels.y > 0 && pixels.x <= MaxShapeTexture && pixels.y <= MaxShapeTexture) {

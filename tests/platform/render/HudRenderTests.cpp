@@ -251,6 +251,35 @@ TEST_F(HudRender, KeptPicturesAndTextsLookAsDrawnStraight) {
     EXPECT_EQ(changed, 0);
 }
 
+// A kept text moved by an odd number of pixels gets a texture of its own (its
+// glyphs start one pixel into the texture, not on its edge) and looks as
+// drawn straight there.
+TEST_F(HudRender, KeptTextMovedByOnePixelLooksAsDrawnStraight) {
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.3f, 0.5f, 0.4f, 1.0f});
+    GameObject& canvas = MakeCanvas();
+    GameObject& label = MakeRect(canvas, {100.0f, 800.0f}, {800, 200});
+    Text& text = label.AddComponent<Text>();
+    text.text = "Knock out the rotten teeth!";
+    text.fontSize = 60;
+    text.color = {1, 1, 1, 1};
+    RectTransform* rect = label.GetComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    for (int frame = 0; frame < 3; ++frame) RenderFrame();
+    EXPECT_EQ(renderer->Stats().PictureTextures, 1);
+    const float before = rect->GetScreenRect().Min.x;
+    rect->anchoredPosition.x += 1080.0f / static_cast<float>(runtime->input().ScreenWidth());
+    ASSERT_NEAR(rect->GetScreenRect().Min.x - before, 1.0f, 0.01f);
+    RenderFrame();  // a new place: drawn straight this once
+    const std::vector<std::uint8_t> straight = pixels;
+    for (int frame = 0; frame < 2; ++frame) RenderFrame();
+    EXPECT_EQ(renderer->Stats().PictureTextures, 2);
+    ASSERT_EQ(pixels.size(), straight.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(static_cast<int>(pixels[i]) - static_cast<int>(straight[i])));
+    EXPECT_LE(worst, 3);
+}
+
 // Text leaves ink inside its rectangle, on the side its alignment names.
 TEST_F(HudRender, TextIsDrawnInsideItsRectangleAsAligned) {
     GameObject& canvas = MakeCanvas();
