@@ -12,6 +12,7 @@
 #include "platform/content/CheckContent.h"
 #include "platform/content/EngineTypes.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/log/Log.h"
 #include "platform/log/Printable.h"
 #include "platform/store/DataFolder.h"
 #include "platform/synth/SynthProviders.h"
@@ -64,7 +65,14 @@ void UseBackgroundSynthesis() {
     Platform::SynthProviders::HoldBackground();  // until the first scene is built
 }
 
-BackgroundSynthesis::~BackgroundSynthesis() { Platform::SynthProviders::StopBackground(); }
+BackgroundSynthesis::~BackgroundSynthesis() {
+    Platform::SynthProviders::StopBackground();
+    if (!_prune) return;
+    const Platform::SynthCache::PruneResult removed = Platform::SynthProviders::PruneCache();
+    if (removed.files > 0)
+        Platform::Log::Info("synth cache: removed " + std::to_string(removed.files) + " entries the content no longer uses (" +
+                            std::to_string(removed.bytes / 1024) + " KiB)");
+}
 
 void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {
     Platform::Content::RegisterEngineTypes(registry);

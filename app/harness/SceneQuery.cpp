@@ -8,6 +8,7 @@
 #include "platform/log/TypeName.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
@@ -95,43 +96,79 @@ Platform::GameObject* SceneQuery::FindObject(std::string_view name, bool include
     return includeInactive ? inactive : nullptr;
 }
 
-Platform::Component* SceneQuery::FindComponent(std::string_view type, int nth) const {
-    int seen = 0;
+SceneQuery::StoreStamp SceneQuery::CurrentStamp() {
+    const Platform::ObjectRegistry& registry = Platform::ObjectRegistry::Instance();
+    // Made objects only add to Registered, destroyed ones only take from LiveCount:
+    // the pair stays the same exactly while nothing was made or destroyed.
+    return {registry.Registered(), registry.LiveCount()};
+}
+
+void SceneQuery::List(CarrierList& list, bool hud) const {
+    list.carriers.clear();
     for (const auto& object : _runtime->Objects()) {
-        if (!object || !IsActive(*object)) continue;
+        if (!object) continue;
         for (const auto& component : object->Components()) {
-            if (!TypeMatches(*component, type)) continue;
-            if (++seen == nth) return component.get();
+            bool carries = false;
+            if (!hud) {
+                carries = TypeMatches(*component, list.type);
+            } else if (dynamic_cast<Platform::Behaviour*>(component.get())) {
+                carries = std::find(_hudTypes.begin(), _hudTypes.end(), ShortTypeName(*component)) != _hudTypes.end();
+            }
+            if (!carries) continue;
+            list.carriers.push_back({object.get(), component.get()});
             break;  // objects are counted, not components
         }
+    }
+    list.stamp = CurrentStamp();
+}
+
+const std::vector<SceneQuery::Carrier>& SceneQuery::CarriersOf(std::string_view type, bool hud) const {
+    const StoreStamp now = CurrentStamp();
+    CarrierList* list = nullptr;
+    for (CarrierList& kept : _carriers) {
+        if (kept.type == type && kept.type.empty() == hud) {
+            list = &kept;
+            break;
+        }
+    }
+    if (!list) {
+        if (_carriers.size() < MaxCarrierLists) {
+            list = &_carriers.emplace_back();
+        } else {
+            list = &*std::min_element(_carriers.begin(), _carriers.end(),
+                                      [](const CarrierList& a, const CarrierList& b) { return a.used < b.used; });
+        }
+        list->type = hud ? std::string() : std::string(type);
+        List(*list, hud);
+    } else if (!(list->stamp == now)) {
+        List(*list, hud);
+    }
+    list->used = ++_uses;
+    return list->carriers;
+}
+
+Platform::Component* SceneQuery::FindComponent(std::string_view type, int nth) const {
+    // An empty name matches no type (and would read as the HUD list).
+    if (type.empty()) return nullptr;
+    int seen = 0;
+    for (const Carrier& carrier : CarriersOf(type, false)) {
+        if (!IsActive(*carrier.object)) continue;
+        if (++seen == nth) return carrier.component;
     }
     return nullptr;
 }
 
 int SceneQuery::CountObjectsWith(std::string_view type) const {
+    if (type.empty()) return 0;
     int count = 0;
-    for (const auto& object : _runtime->Objects()) {
-        if (!object || !IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            if (TypeMatches(*component, type)) {
-                ++count;
-                break;
-            }
-        }
-    }
+    for (const Carrier& carrier : CarriersOf(type, false))
+        if (IsActive(*carrier.object)) ++count;
     return count;
 }
 
 Platform::Behaviour* SceneQuery::Hud() const {
-    for (const auto& object : _runtime->Objects()) {
-        if (!object || !IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            auto* behaviour = dynamic_cast<Platform::Behaviour*>(component.get());
-            if (!behaviour) continue;
-            const std::string& brief = ShortTypeName(*behaviour);
-            if (std::find(_hudTypes.begin(), _hudTypes.end(), brief) != _hudTypes.end()) return behaviour;
-        }
-    }
+    for (const Carrier& carrier : CarriersOf({}, true))
+        if (IsActive(*carrier.object)) return static_cast<Platform::Behaviour*>(carrier.component);
     return nullptr;
 }
 

@@ -7,7 +7,16 @@
 // Type names: a behaviour matches its short name ("ToothUc"), its dotted full
 // name ("Teeth.SceneComponents.ToothUc"), any dotted tail of it
 // ("SceneComponents.ToothUc") and the name its type is registered under.
+//
+// Looking up by type is asked for every frame while a pointer is held on an
+// `@:TYPE` target or an `until` counts objects, so the objects carrying each
+// type asked for are listed once and kept while no object or component has
+// been made or destroyed since (ObjectRegistry's counts). Whether each is live
+// and active is still read at every call, and fields are read anew, so a
+// lookup gives what a walk of the whole scene would give.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -36,7 +45,10 @@ public:
 
     // HUD behaviours are found by these short type names (every operation scene and
     // the office call theirs EmitterUc).
-    void SetHudTypes(std::vector<std::string> shortNames) { _hudTypes = std::move(shortNames); }
+    void SetHudTypes(std::vector<std::string> shortNames) {
+        _hudTypes = std::move(shortNames);
+        _carriers.clear();
+    }
 
     // In a playing scene and not about to be destroyed.
     static bool IsLive(const Platform::GameObject& object);
@@ -82,10 +94,36 @@ private:
     };
     const Names& NamesOf(const Platform::Component& component) const;
 
+    // An object of the runtime's list, live or not, and its first component of a type.
+    struct Carrier {
+        Platform::GameObject* object;
+        Platform::Component* component;
+    };
+    // What the object store looked like: any object or component made or destroyed moves it.
+    struct StoreStamp {
+        std::uint64_t registered = 0;
+        std::size_t live = 0;
+        bool operator==(const StoreStamp&) const = default;
+    };
+    struct CarrierList {
+        std::string type;  // empty: the HUD behaviours (the first Behaviour of a HUD type)
+        StoreStamp stamp;
+        std::uint64_t used = 0;
+        std::vector<Carrier> carriers;
+    };
+    static StoreStamp CurrentStamp();
+    // The carriers of `type`, in creation order, as of now.
+    const std::vector<Carrier>& CarriersOf(std::string_view type, bool hud) const;
+    void List(CarrierList& list, bool hud) const;
+
     Platform::Runtime* _runtime;
     const FieldReflection* _reflection;
     std::vector<std::string> _hudTypes{"EmitterUc"};
     mutable std::unordered_map<std::type_index, Names> _names;
+    // The types asked for lately; a script names a handful, a bound keeps a fuzzed one small.
+    static constexpr std::size_t MaxCarrierLists = 16;
+    mutable std::vector<CarrierList> _carriers;
+    mutable std::uint64_t _uses = 0;
 };
 
 // "a.b.c" names `wanted`: equal to it, or ending in "." + wanted. "::" in `qualified`
