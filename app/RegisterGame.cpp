@@ -70,8 +70,8 @@ BackgroundSynthesis::~BackgroundSynthesis() {
     if (!_prune) return;
     const Platform::SynthCache::PruneResult removed = Platform::SynthProviders::PruneCache();
     if (removed.files > 0)
-        Platform::Log::Info("synth cache: removed " + std::to_string(removed.files) + " entries the content no longer uses (" +
-                            std::to_string(removed.bytes / 1024) + " KiB)");
+        Platform::Log::Info("synth cache: removed entries the content no longer uses: " +
+                            std::to_string(removed.files) + " (" + std::to_string(removed.bytes / 1024) + " KiB)");
 }
 
 void RegisterGameTypes(Platform::Content::TypeRegistry& registry) {

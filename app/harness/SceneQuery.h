@@ -8,23 +8,25 @@
 // name ("Teeth.SceneComponents.ToothUc"), any dotted tail of it
 // ("SceneComponents.ToothUc") and the name its type is registered under.
 //
-// Looking up by type is asked for every frame while a pointer is held on an
-// `@:TYPE` target or an `until` counts objects, so the objects carrying each
-// type asked for are listed once and kept while no object or component has
-// been made or destroyed since (ObjectRegistry's counts). Whether each is live
-// and active is still read at every call, and fields are read anew, so a
-// lookup gives what a walk of the whole scene would give.
+// Lookups are asked for every frame while a pointer is held on an `@` target
+// or an `until` counts objects, so the objects of each name or carrying each
+// type asked for (and the cameras, the HUD behaviours) are listed once and kept
+// while no object or component has been made or destroyed (ObjectRegistry's
+// counts) and no object renamed since. Whether each is live and active is still
+// read at every call, and fields are read anew, so a lookup gives what a walk
+// of the whole scene would give.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 namespace Platform {
 class Behaviour;
+class Camera;
 class Component;
 class GameObject;
 class Object;
@@ -69,6 +71,8 @@ public:
 
     // The scene's HUD behaviour: the first active one of the HUD types.
     Platform::Behaviour* Hud() const;
+    // The camera Camera::Main() gives, found through the kept list of cameras.
+    Platform::Camera* MainCamera() const;
     // The object a reference field of `component` points to (a component's object for
     // component fields); null when it is none or the field is unknown.
     Platform::GameObject* FieldObject(const Platform::Component& component, std::string_view path) const;
@@ -99,27 +103,43 @@ private:
         Platform::GameObject* object;
         Platform::Component* component;
     };
-    // What the object store looked like: any object or component made or destroyed moves it.
+    // What the object store looked like: any object or component made or destroyed,
+    // or any object renamed, moves it.
     struct StoreStamp {
         std::uint64_t registered = 0;
         std::size_t live = 0;
+        std::uint64_t renames = 0;
         bool operator==(const StoreStamp&) const = default;
     };
+    enum class ListKind {
+        Type,    // the first component matching `type`
+        Hud,     // the first Behaviour of a HUD type
+        Camera,  // the first Camera
+        Name,    // objects named `type` (no component)
+    };
     struct CarrierList {
-        std::string type;  // empty: the HUD behaviours (the first Behaviour of a HUD type)
+        ListKind kind = ListKind::Type;
+        std::string type;
         StoreStamp stamp;
         std::uint64_t used = 0;
         std::vector<Carrier> carriers;
+        // Whether a component of that dynamic type carries it: the same for every
+        // component of the type, so worked out once per type and list.
+        std::unordered_map<const std::type_info*, bool> matches;
     };
     static StoreStamp CurrentStamp();
     // The carriers of `type`, in creation order, as of now.
-    const std::vector<Carrier>& CarriersOf(std::string_view type, bool hud) const;
-    void List(CarrierList& list, bool hud) const;
+    const std::vector<Carrier>& CarriersOf(ListKind kind, std::string_view type = {}) const;
+    bool Carries(const CarrierList& list, Platform::Component& component) const;
+    void List(CarrierList& list) const;
 
     Platform::Runtime* _runtime;
     const FieldReflection* _reflection;
     std::vector<std::string> _hudTypes{"EmitterUc"};
-    mutable std::unordered_map<std::type_index, Names> _names;
+    // Keyed by the type's own record: hashing a pointer is cheap where hashing the
+    // type's name (std::type_index) was most of a lookup. A type seen under two
+    // records (from two shared libraries) only gets two equal entries.
+    mutable std::unordered_map<const std::type_info*, Names> _names;
     // The types asked for lately; a script names a handful, a bound keeps a fuzzed one small.
     static constexpr std::size_t MaxCarrierLists = 16;
     mutable std::vector<CarrierList> _carriers;

@@ -287,7 +287,8 @@ private:
 
 std::shared_ptr<Content::ResourceProvider<AudioClip>> SynthProviders::Sounds(CacheFolder cacheFolder,
                                                                              SynthTiming timing) {
-    return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder), timing, nullptr);
+    return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder), timing,
+                                                                                nullptr);
 }
 
 std::shared_ptr<Content::ResourceProvider<Sprite>> SynthProviders::Pictures(CacheFolder cacheFolder,

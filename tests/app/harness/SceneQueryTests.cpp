@@ -146,3 +146,75 @@ TEST(SceneQuery, ManyTypesAskedForStillAnswerEachRightly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace HarnessTest;
+using App::Harness::SceneQuery;
+
+TEST(SceneQuery, TheMainCameraIsTheOneCameraMainGives) {
+    Game game;
+    SceneQuery query(game.runtime, nullptr);
+    auto same = [&] { return query.MainCamera() == Camera::Main(); };
+    Camera* tagged = Camera::Main();
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(query.MainCamera(), tagged);
+    // An untagged camera made later only counts while the tagged one is off or going.
+    GameObject& other = GameObject::Create("Other Camera");
+    Camera& untagged = other.AddComponent<Camera>();
+    EXPECT_TRUE(same());
+    EXPECT_EQ(query.MainCamera(), tagged);
+    tagged->gameObject().SetActive(false);
+    EXPECT_TRUE(same());
+    EXPECT_EQ(query.MainCamera(), &untagged);
+    tagged->gameObject().SetActive(true);
+    GameObject::Destroy(tagged->gameObject());
+    EXPECT_TRUE(same());
+    EXPECT_EQ(query.MainCamera(), &untagged);
+    game.runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(query.MainCamera(), &untagged);
+    GameObject::Destroy(other);
+    game.runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(query.MainCamera(), nullptr);
+    EXPECT_TRUE(same());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace HarnessTest;
+using App::Harness::SceneQuery;
+
+TEST(SceneQuery, NameLookupsFollowRenamesAndActiveState) {
+    Game game;
+    SceneQuery query(game.runtime, nullptr);
+    GameObject* first = Named(game.runtime, "Mover", 1);
+    GameObject* second = Named(game.runtime, "Mover", 2);
+    ASSERT_EQ(query.FindObject("Mover"), first);
+    first->SetActive(false);
+    EXPECT_EQ(query.FindObject("Mover"), second);
+    EXPECT_EQ(query.FindObject("Mover", true), second);  // an active one is preferred
+    second->SetActive(false);
+    EXPECT_EQ(query.FindObject("Mover"), nullptr);
+    EXPECT_EQ(query.FindObject("Mover", true), first);
+    first->SetActive(true);
+    second->SetActive(true);
+
+    // Renamed away and back, and an older object renamed to the name.
+    first->SetName("Parked");
+    EXPECT_EQ(query.FindObject("Mover"), second);
+    EXPECT_EQ(query.FindObject("Parked"), first);
+    GameObject* box = Named(game.runtime, "Box");
+    box->SetName("Mover");
+    EXPECT_EQ(query.FindObject("Mover"), box);
+    EXPECT_EQ(query.FindObject("Box"), nullptr);
+
+    // Widgets found by their object's name: only on a canvas, only while active.
+    EXPECT_EQ(query.FindWidget("FreeButton"), Named(game.runtime, "FreeButton"));
+    EXPECT_EQ(query.FindWidget("Mover"), nullptr);
+    Named(game.runtime, "FreeButton")->SetActive(false);
+    EXPECT_EQ(query.FindWidget("FreeButton"), nullptr);
+}
+
+}  // namespace
