@@ -68,6 +68,15 @@ public:
     Platform::Component* FindComponent(std::string_view type, int nth = 1) const;
     // How many active objects carry a component of that type.
     int CountObjectsWith(std::string_view type) const;
+    // Calls fn(GameObject&) for each active object carrying a component of that
+    // type, in creation order. fn only looks: the list it walks is the kept one.
+    template <class Fn>
+    void ForEachActiveWith(std::string_view type, Fn&& fn) const {
+        if (type.empty()) return;
+        const std::vector<Carrier>& carriers = CarriersOf(ListKind::Type, type);
+        for (std::size_t i = 0; i < carriers.size(); ++i)
+            if (IsActive(*carriers[i].object)) fn(*carriers[i].object);
+    }
 
     // The scene's HUD behaviour: the first active one of the HUD types.
     Platform::Behaviour* Hud() const;
