@@ -21,6 +21,9 @@
 #             the processes mapping them), private and anonymous, for libLLVM,
 #             the GL driver, the heap, unnamed anonymous memory, the game and
 #             the rest; pinned to $MEMORY_CORES (default 0,1)
+#   heap      the heap at its peak split by owner (heaptrack over a 600-step
+#             run, bench/render/heap_owners.py): the game's folders, Bullet, and
+#             the GL driver and other libraries called from them
 #   fragments fragment shader runs and primitives a frame (GALLIUM_HUD counters,
 #             averaged over the run)
 #   instructions  instructions a picture, all threads (valgrind's callgrind: a
@@ -172,6 +175,14 @@ for figure in "${figures[@]}"; do
         cpu) [ -s "$cpu_lines" ] || repeat 0,1 "2 cores" 3>>"$cpu_lines" 4>>"$memory_lines" >/dev/null
              cat "$cpu_lines" ;;
         memory) memory_figure ;;
+        heap)
+            out=$(mktemp -d)
+            data=$(mktemp -d)
+            taskset -c "$memory_cores" heaptrack -o "$out/heap" "$game" "${args[@]}" --data-dir "$data" --frames 600 \
+                >/dev/null 2>&1
+            heaptrack_print -f "$out"/heap.* -p 0 -a 0 -T 0 --flamegraph-cost-type peak -F "$out/stacks" >/dev/null 2>&1
+            python3 bench/render/heap_owners.py "$out/stacks" .
+            rm -rf "$out" "$data" ;;
         fragments)
             hud=$(mktemp -d)
             data=$(mktemp -d)
