@@ -113,8 +113,11 @@ sampled_run() {
         fi
         sleep 0.2
     done
-    wait "$pid"
-    cat "$stats"
+    local status=0
+    wait "$pid" || status=$?
+    # On failure /usr/bin/time writes a line of its own before the figure.
+    [ "$status" -eq 0 ] || { echo "$game failed (exit $status)" >&2; tail -1 "$stats" >&2; exit 1; }
+    tail -1 "$stats"
     rm -rf "$data" "$stats" "$sample"
 }
 
@@ -154,7 +157,8 @@ memory_figure() {
     local peaks=() samples=() i r order
     for i in 1 2 3; do
         samples+=("$(mktemp)")
-        peaks+=("$(sampled_run "$memory_cores" "${samples[-1]}")")
+        r=$(sampled_run "$memory_cores" "${samples[-1]}") || exit 1
+        peaks+=("$r")
     done
     # the run with the median peak gives the split
     order=$(for i in 0 1 2; do echo "${peaks[$i]} $i"; done | sort -n | awk 'NR == 2 { print $2 }')
