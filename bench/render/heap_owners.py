@@ -10,7 +10,9 @@ for dirpath, dirs, files in os.walk(root):
     dirs[:] = [d for d in dirs if not d.startswith('.') and d != 'build' and d != 'tests']
     for f in files:
         if f.endswith(('.cpp', '.h')):
-            folder_of.setdefault(f, os.path.relpath(dirpath, root))
+            # heaptrack names only the file: a name used in several folders is told as such
+            folder = os.path.relpath(dirpath, root)
+            folder_of[f] = folder if folder_of.get(f, folder) == folder else 'one of several folders (' + f + ')'
 frame_file = re.compile(r'\(([^()]+\.(?:cpp|h|hpp|tcc|c))\)$')
 libstd = re.compile(r'^(std::|__gnu_cxx::|operator new|void\* std|nlohmann::|std$)')
 def source(frame):
