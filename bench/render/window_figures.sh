@@ -20,7 +20,11 @@
 #             mapping: resident, proportional (PSS: shared pages divided among
 #             the processes mapping them), private and anonymous, for libLLVM,
 #             the GL driver, the heap, unnamed anonymous memory, the game and
-#             the rest; pinned to $MEMORY_CORES (default 0,1)
+#             the rest; pinned to $MEMORY_CORES (default 0,1). Mesa's shader
+#             cache (~/.cache/mesa_shader_cache) is shared by every run on the
+#             machine and moves the figure: an empty one (MESA_SHADER_CACHE_DIR
+#             set to a new folder) peaks about 6 MB higher than a warm one, so
+#             compare builds within one batch of runs
 #   heap      the heap at its peak split by owner (heaptrack over a 600-step
 #             run, bench/render/heap_owners.py): the game's folders, Bullet, and
 #             the GL driver and other libraries called from them
