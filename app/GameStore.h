@@ -23,6 +23,8 @@ public:
     // or written, and the front end stops with InUseMessage() (exit code 2).
     bool InUse() const { return _lock.status() == Platform::DataFolderLock::Status::InUse; }
     std::string InUseMessage() const;
+    // This process holds the data folder: nothing else uses what is in it.
+    bool HoldsDataFolder() const { return _lock.status() == Platform::DataFolderLock::Status::Held; }
 
 private:
     Platform::DataFolderLock _lock;

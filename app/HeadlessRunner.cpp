@@ -45,6 +45,7 @@ int RunHeadless(const AppOptions& options) {
     // Declared after the runtime so that it goes first: its templates live there.
     std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
     if (!content) return ExitContentFailed;
+    if (store.HoldsDataFolder()) synthesis.PruneCacheAtEnd();  // every recipe read: what else is cached is stale
     runtime.Scenes().LoadSceneNow(0);
     Platform::SynthProviders::ReleaseBackground();  // the load is done: sounds and pictures now
 

@@ -40,6 +40,16 @@ public:
     BackgroundSynthesis(const BackgroundSynthesis&) = delete;
     BackgroundSynthesis& operator=(const BackgroundSynthesis&) = delete;
     ~BackgroundSynthesis();
+
+    // Once the content has loaded without a fault and while the GameStore holds
+    // the data folder: when the run ends (the background work stopped, so no
+    // entry is being written), the cache entries that this content does not use
+    // are removed (Platform::SynthProviders::PruneCache). At the end, so that the
+    // start pays nothing for it.
+    void PruneCacheAtEnd() { _prune = true; }
+
+private:
+    bool _prune = false;
 };
 // The engine's and the game's types into `registry`, without the synthesiser:
 // sounds and pictures get the engine's stand-in providers (the fuzz target).

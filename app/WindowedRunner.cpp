@@ -162,6 +162,7 @@ int RunWindowedGame(const AppOptions& options) {
     // Declared after the runtime so that it goes first: its templates live there.
     std::unique_ptr<Platform::Content::ContentLibrary> content = LoadGameOrReport(runtime, options);
     if (!content) return ExitContentFailed;
+    if (store.HoldsDataFolder()) synthesis.PruneCacheAtEnd();  // every recipe read: what else is cached is stale
     // Scripts and screenshots see every picture drawn, as on every run; the
     // player gets the window at once and the last pictures a moment later.
     if (harness || !options.Screenshot.empty()) Platform::SynthProviders::WaitForBackground();

@@ -6,10 +6,10 @@
 namespace App::Harness {
 
 PointerPlayer::Aim AimAtObject(Session& session, Platform::Ref<Platform::GameObject> object, glm::vec3 offset) {
-    (void)session;
-    return [object, offset](glm::vec2& screen) {
+    const SceneQuery* query = &session.Query();
+    return [query, object, offset](glm::vec2& screen) {
         Platform::GameObject* target = object.Get();
-        const Platform::Camera* camera = Platform::Camera::Main();
+        const Platform::Camera* camera = query->MainCamera();
         if (!target || !camera || !SceneQuery::IsActive(*target)) return false;
         const glm::vec3 projected = camera->WorldToScreenPoint(target->transform().Position() + offset);
         if (projected.z <= 0.0f) return false;

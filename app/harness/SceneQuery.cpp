@@ -7,7 +7,9 @@
 #include "platform/ecs/World.h"
 #include "platform/log/TypeName.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
@@ -57,7 +59,7 @@ bool SceneQuery::IsLive(const Platform::GameObject& object) {
 bool SceneQuery::IsActive(const Platform::GameObject& object) { return IsLive(object) && object.ActiveInHierarchy(); }
 
 const SceneQuery::Names& SceneQuery::NamesOf(const Platform::Component& component) const {
-    const std::type_index type(typeid(component));
+    const std::type_info* type = &typeid(component);
     auto found = _names.find(type);
     if (found != _names.end()) return found->second;
     // Type names are worked out once per type; Component::TypeName allocates.
@@ -87,52 +89,116 @@ bool SceneQuery::TypeMatches(const Platform::Component& component, std::string_v
 
 Platform::GameObject* SceneQuery::FindObject(std::string_view name, bool includeInactive) const {
     Platform::GameObject* inactive = nullptr;
-    for (const auto& object : _runtime->Objects()) {
-        if (!object || object->name() != name || !IsLive(*object)) continue;
-        if (object->ActiveInHierarchy()) return object.get();
-        if (!inactive) inactive = object.get();
+    for (const Carrier& carrier : CarriersOf(ListKind::Name, name)) {
+        Platform::GameObject* object = carrier.object;
+        if (!IsLive(*object)) continue;
+        if (object->ActiveInHierarchy()) return object;
+        if (!inactive) inactive = object;
     }
     return includeInactive ? inactive : nullptr;
 }
 
-Platform::Component* SceneQuery::FindComponent(std::string_view type, int nth) const {
-    int seen = 0;
+SceneQuery::StoreStamp SceneQuery::CurrentStamp() {
+    const Platform::ObjectRegistry& registry = Platform::ObjectRegistry::Instance();
+    // Made objects only add to Registered, destroyed ones only take from LiveCount:
+    // the pair stays the same exactly while nothing was made or destroyed.
+    return {registry.Registered(), registry.LiveCount(), Platform::GameObject::Renames()};
+}
+
+bool SceneQuery::Carries(const CarrierList& list, Platform::Component& component) const {
+    switch (list.kind) {
+        case ListKind::Type: return TypeMatches(component, list.type);
+        case ListKind::Hud:
+            return dynamic_cast<Platform::Behaviour*>(&component) &&
+                   std::find(_hudTypes.begin(), _hudTypes.end(), ShortTypeName(component)) != _hudTypes.end();
+        case ListKind::Camera: return dynamic_cast<Platform::Camera*>(&component) != nullptr;
+        case ListKind::Name: return false;
+    }
+    return false;
+}
+
+void SceneQuery::List(CarrierList& list) const {
+    list.carriers.clear();
     for (const auto& object : _runtime->Objects()) {
-        if (!object || !IsActive(*object)) continue;
+        if (!object) continue;
+        if (list.kind == ListKind::Name) {
+            if (object->name() == list.type) list.carriers.push_back({object.get(), nullptr});
+            continue;
+        }
         for (const auto& component : object->Components()) {
-            if (!TypeMatches(*component, type)) continue;
-            if (++seen == nth) return component.get();
+            const std::type_info* type = &typeid(*component);
+            auto known = list.matches.find(type);
+            if (known == list.matches.end()) known = list.matches.emplace(type, Carries(list, *component)).first;
+            if (!known->second) continue;
+            list.carriers.push_back({object.get(), component.get()});
             break;  // objects are counted, not components
         }
+    }
+    list.stamp = CurrentStamp();
+}
+
+const std::vector<SceneQuery::Carrier>& SceneQuery::CarriersOf(ListKind kind, std::string_view type) const {
+    CarrierList* list = nullptr;
+    for (CarrierList& kept : _carriers) {
+        if (kept.kind == kind && kept.type == type) {
+            list = &kept;
+            break;
+        }
+    }
+    if (!list) {
+        if (_carriers.size() < MaxCarrierLists) {
+            list = &_carriers.emplace_back();
+        } else {
+            list = &*std::min_element(_carriers.begin(), _carriers.end(),
+                                      [](const CarrierList& a, const CarrierList& b) { return a.used < b.used; });
+        }
+        list->kind = kind;
+        list->type = std::string(type);
+        list->matches.clear();
+        List(*list);
+    } else if (!(list->stamp == CurrentStamp())) {
+        List(*list);
+    }
+    list->used = ++_uses;
+    return list->carriers;
+}
+
+Platform::Component* SceneQuery::FindComponent(std::string_view type, int nth) const {
+    // An empty name matches no type.
+    if (type.empty()) return nullptr;
+    int seen = 0;
+    for (const Carrier& carrier : CarriersOf(ListKind::Type, type)) {
+        if (!IsActive(*carrier.object)) continue;
+        if (++seen == nth) return carrier.component;
     }
     return nullptr;
 }
 
 int SceneQuery::CountObjectsWith(std::string_view type) const {
+    if (type.empty()) return 0;
     int count = 0;
-    for (const auto& object : _runtime->Objects()) {
-        if (!object || !IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            if (TypeMatches(*component, type)) {
-                ++count;
-                break;
-            }
-        }
-    }
+    for (const Carrier& carrier : CarriersOf(ListKind::Type, type))
+        if (IsActive(*carrier.object)) ++count;
     return count;
 }
 
 Platform::Behaviour* SceneQuery::Hud() const {
-    for (const auto& object : _runtime->Objects()) {
-        if (!object || !IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            auto* behaviour = dynamic_cast<Platform::Behaviour*>(component.get());
-            if (!behaviour) continue;
-            const std::string& brief = ShortTypeName(*behaviour);
-            if (std::find(_hudTypes.begin(), _hudTypes.end(), brief) != _hudTypes.end()) return behaviour;
-        }
-    }
+    for (const Carrier& carrier : CarriersOf(ListKind::Hud))
+        if (IsActive(*carrier.object)) return static_cast<Platform::Behaviour*>(carrier.component);
     return nullptr;
+}
+
+Platform::Camera* SceneQuery::MainCamera() const {
+    // Camera::Main's own rule, over the objects that carry a camera.
+    Platform::Camera* first = nullptr;
+    for (const Carrier& carrier : CarriersOf(ListKind::Camera)) {
+        const Platform::GameObject& object = *carrier.object;
+        if (!object.IsInPlay() || !object.ActiveInHierarchy() || object.IsDestroyPending()) continue;
+        auto* camera = static_cast<Platform::Camera*>(carrier.component);
+        if (object.CompareTag("MainCamera")) return camera;
+        if (!first) first = camera;
+    }
+    return first;
 }
 
 Platform::GameObject* SceneQuery::FieldObject(const Platform::Component& component, std::string_view path) const {
@@ -161,9 +227,9 @@ Platform::GameObject* SceneQuery::FindWidget(std::string_view name) const {
             return object && IsLive(*object) ? object : nullptr;
         }
     }
-    for (const auto& object : _runtime->Objects()) {
-        if (!object || object->name() != name || !IsActive(*object)) continue;
-        if (Platform::RectTransform::CanvasOf(object->transform())) return object.get();
+    for (const Carrier& carrier : CarriersOf(ListKind::Name, name)) {
+        Platform::GameObject* object = carrier.object;
+        if (IsActive(*object) && Platform::RectTransform::CanvasOf(object->transform())) return object;
     }
     return nullptr;
 }

@@ -18,16 +18,7 @@ namespace App::Harness {
 // Calls fn for every active object that carries a component of the type.
 template <class Fn>
 void ForEachActiveWith(Session& session, std::string_view type, Fn&& fn) {
-    SceneQuery& query = session.Query();
-    for (const auto& object : query.runtime().Objects()) {
-        if (!object || !SceneQuery::IsActive(*object)) continue;
-        for (const auto& component : object->Components()) {
-            if (query.TypeMatches(*component, type)) {
-                fn(*object);
-                break;
-            }
-        }
-    }
+    session.Query().ForEachActiveWith(type, std::forward<Fn>(fn));
 }
 
 inline bool Moved(glm::vec3 a, glm::vec3 b, float distance) {

@@ -83,7 +83,7 @@ bool TargetResolver::Resolve(const Target& target, glm::vec2& screen, std::strin
         screen = frame.ScreenRect().Center();
         return true;
     }
-    const Platform::Camera* camera = Platform::Camera::Main();
+    const Platform::Camera* camera = _query->MainCamera();
     if (!camera) {
         Fail(why, "no active camera to project " + target.text + " through");
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a Target into a screen point for this frame: `@` targets are projected
-// through the scene camera (Camera::Main()) each time they are resolved, `#W`
-// goes to the centre of the widget's rectangle.
+// through the scene camera (Camera::Main(), as SceneQuery::MainCamera finds it)
+// each time they are resolved, `#W` goes to the centre of the widget's rectangle.
 
 #include <string>
 

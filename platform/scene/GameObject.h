@@ -3,6 +3,7 @@
 // Objects are owned by the runtime's object store; destroy is deferred to the
 // end of the frame, after which every Ref to the object reads as none.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,7 +40,12 @@ public:
     static GameObject* Find(std::string_view name);
 
     const std::string& name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    void SetName(std::string name) {
+        _name = std::move(name);
+        ++s_renames;
+    }
+    // Moves with every SetName: a lookup by name that kept its answer knows when to look again.
+    static std::uint64_t Renames() { return s_renames; }
     const std::string& tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
@@ -105,6 +111,7 @@ private:
     void NotifyActiveChanged(bool wasActive);
 
     std::string _name;
+    inline static std::uint64_t s_renames = 0;
     std::string _tag = "Untagged";
     bool _activeSelf = true;
     bool _destroyPending = false;

@@ -1,6 +1,8 @@
 #include "platform/synth/SynthCache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -187,7 +189,83 @@ bool WriteEntry(const std::filesystem::path& folder, const std::filesystem::path
     return !error;
 }
 
+// Reads `text` as a number of that base; false when it is empty or holds anything
+// but digits (lower-case for hex, as EntryPath writes them).
+bool Digits(std::string_view text, std::uint64_t& value, int base) {
+    if (text.empty()) return false;
+    value = 0;
+    for (const char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) return false;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
+// A file name as WriteEntry makes them: "<kind>-<16 hex>.bin", or its temporary
+// "<kind>-<16 hex>.bin.tmp<pid>-<n>". Anything else is not the cache's.
+struct EntryName {
+    std::uint64_t key = 0;
+    bool temporary = false;
+    std::uint64_t writer = 0;  // the temporary's process
+};
+
+bool ParseEntryName(std::string_view file, std::string_view kind, EntryName& name) {
+    if (file.size() < kind.size() + 1 + 16 + 4 || file.substr(0, kind.size()) != kind || file[kind.size()] != '-')
+        return false;
+    file.remove_prefix(kind.size() + 1);
+    if (!Digits(file.substr(0, 16), name.key, 16)) return false;
+    file.remove_prefix(16);
+    if (file.substr(0, 4) != ".bin") return false;
+    file.remove_prefix(4);
+    if (file.empty()) return true;
+    if (file.substr(0, 4) != ".tmp") return false;
+    file.remove_prefix(4);
+    const std::size_t dash = file.find('-');
+    std::uint64_t counter = 0;
+    if (dash == std::string_view::npos || !Digits(file.substr(0, dash), name.writer, 10) ||
+        !Digits(file.substr(dash + 1), counter, 10))
+        return false;
+    name.temporary = true;
+    return true;
+}
+
 }  // namespace
+
+SynthCache::PruneResult SynthCache::Prune(Kind kind, std::span<const std::uint64_t> keep) const {
+    PruneResult result;
+    if (!enabled()) return result;
+    std::vector<std::uint64_t> kept(keep.begin(), keep.end());
+    std::sort(kept.begin(), kept.end());
+    const auto self = static_cast<std::uint64_t>(::getpid());
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code error;
+    std::filesystem::directory_iterator it(_folder, error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        EntryName name;
+        if (!ParseEntryName(it->path().filename().native(), KindName(kind), name)) continue;
+        // Regular files only, read without following a link: a link or a folder of
+        // that name was not written here.
+        std::error_code fileError;
+        if (!std::filesystem::is_regular_file(it->symlink_status(fileError)) || fileError) continue;
+        if (name.temporary) {
+            // Ours may be in the writing; another's only once it is surely abandoned.
+            const auto written = std::filesystem::last_write_time(it->path(), fileError);
+            if (fileError || name.writer == self || now - written < std::chrono::seconds(StaleTemporarySeconds))
+                continue;
+        } else if (std::binary_search(kept.begin(), kept.end(), name.key)) {
+            continue;
+        }
+        const std::uintmax_t bytes = std::filesystem::file_size(it->path(), fileError);
+        if (std::filesystem::remove(it->path(), fileError) && !fileError) {
+            ++result.files;
+            result.bytes += bytes == static_cast<std::uintmax_t>(-1) ? 0 : bytes;
+        }
+    }
+    return result;
+}
 
 SynthCache::SynthCache(std::filesystem::path folder) : _folder(std::move(folder)) {}
 

@@ -14,10 +14,16 @@
 //
 // Safe to use from several threads at once (entries are written to a temporary
 // file and renamed into place).
+//
+// Prune keeps what the current content uses and removes the rest: entries of
+// recipes since changed or removed, of an older SynthVersion, and temporaries
+// a dead writer left behind. It removes only regular files named as this cache
+// names them; whatever else is in the folder stays.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +71,17 @@ public:
     // False when the entry could not be written (the cache then stays without it).
     bool Store(std::uint64_t key, const AudioClip& clip) const;
     bool Store(std::uint64_t key, const Sprite& sprite) const;
+
+    // Removes every entry of `kind` whose key is not in `keep`, and temporaries of
+    // that kind that another process left at least StaleTemporarySeconds ago. Only the
+    // caller knows that no other process uses the folder (the game holds the data
+    // folder's lock) and that `keep` is complete (a load that read every recipe).
+    struct PruneResult {
+        std::size_t files = 0;
+        std::uintmax_t bytes = 0;
+    };
+    PruneResult Prune(Kind kind, std::span<const std::uint64_t> keep) const;
+    static constexpr std::int64_t StaleTemporarySeconds = 3600;
 
 private:
     std::filesystem::path _folder;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -127,6 +128,49 @@ std::shared_ptr<const Sprite> Late(const nlohmann::json& json, const Content::Re
     return sprite;
 }
 
+// What the last load of each kind read, for PruneCache: the keys of all its
+// recipes and the folder they were cached in.
+class Ledger {
+public:
+    void Prepared(SynthCache::Kind kind, std::filesystem::path folder, std::vector<std::uint64_t> keys) {
+        const std::lock_guard<std::mutex> guard(_lock);
+        Load& load = Of(kind);
+        load = {true, true, std::move(folder), std::move(keys)};
+    }
+    // A Load after Prepare: one that failed leaves the kind's list incomplete.
+    void Loaded(SynthCache::Kind kind, std::uint64_t key, bool made) {
+        const std::lock_guard<std::mutex> guard(_lock);
+        Load& load = Of(kind);
+        if (!made) load.complete = false;
+        if (std::find(load.keys.begin(), load.keys.end(), key) == load.keys.end()) load.keys.push_back(key);
+    }
+    SynthCache::PruneResult Prune(SynthCache::Kind kind) {
+        const std::lock_guard<std::mutex> guard(_lock);
+        const Load& load = Of(kind);
+        if (!load.prepared || !load.complete || load.folder.empty()) return {};
+        return SynthCache(load.folder).Prune(kind, load.keys);
+    }
+
+private:
+    struct Load {
+        bool prepared = false;  // a load went through Prepare, which lists every recipe
+        bool complete = false;  // and every recipe it was asked for was made
+        std::filesystem::path folder;
+        std::vector<std::uint64_t> keys;
+    };
+    Load& Of(SynthCache::Kind kind) { return kind == SynthCache::Kind::Sound ? _sounds : _pictures; }
+
+    std::mutex _lock;
+    Load _sounds;
+    Load _pictures;
+};
+
+// The ledger of the providers Install put in place last.
+std::shared_ptr<Ledger>& InstalledLedger() {
+    static std::shared_ptr<Ledger> ledger;
+    return ledger;
+}
+
 void ReportFailures() {
     for (const std::string& failure : SynthBackground::Process().TakeFailures())
         Log::Warning("synth: " + failure + "; it stays silent or undrawn");
@@ -136,11 +180,17 @@ void ReportFailures() {
 template <class T, SynthCache::Kind K>
 class CachedProvider final : public Content::ResourceProvider<T> {
 public:
-    CachedProvider(SynthProviders::CacheFolder folder, SynthTiming timing)
-        : _folder(std::move(folder)), _timing(timing) {}
+    CachedProvider(SynthProviders::CacheFolder folder, SynthTiming timing, std::shared_ptr<Ledger> ledger)
+        : _folder(std::move(folder)), _timing(timing), _ledger(std::move(ledger)) {}
 
     void Prepare(std::span<const Content::ResourceRequest> requests) override {
         _prepared.clear();
+        if (_ledger) {
+            std::vector<std::uint64_t> keys;
+            keys.reserve(requests.size());
+            for (const Content::ResourceRequest& request : requests) keys.push_back(Key(request));
+            _ledger->Prepared(K, _folder ? _folder() : std::filesystem::path(), std::move(keys));
+        }
         if (_timing == SynthTiming::Background) {
             PrepareLate(requests);
             return;
@@ -180,9 +230,16 @@ public:
     }
 
     std::shared_ptr<const T> Load(const Content::ResourceRequest& request) override {
-        if (auto it = _prepared.find(Key(request)); it != _prepared.end()) return it->second;
-        const SynthCache cache(_folder ? _folder() : std::filesystem::path());
-        return Get(cache, request, true);
+        const std::uint64_t key = Key(request);
+        std::shared_ptr<const T> made;
+        if (auto it = _prepared.find(key); it != _prepared.end()) {
+            made = it->second;
+        } else {
+            const SynthCache cache(_folder ? _folder() : std::filesystem::path());
+            made = Get(cache, request, true);
+        }
+        if (_ledger) _ledger->Loaded(K, key, made != nullptr);
+        return made;
     }
 
 private:
@@ -222,6 +279,7 @@ private:
 
     SynthProviders::CacheFolder _folder;
     SynthTiming _timing;
+    std::shared_ptr<Ledger> _ledger;  // null: a provider made on its own, not installed
     std::map<std::uint64_t, std::shared_ptr<const T>> _prepared;
 };
 
@@ -229,17 +287,30 @@ private:
 
 std::shared_ptr<Content::ResourceProvider<AudioClip>> SynthProviders::Sounds(CacheFolder cacheFolder,
                                                                              SynthTiming timing) {
-    return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder), timing);
+    return std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(std::move(cacheFolder), timing,
+                                                                                nullptr);
 }
 
 std::shared_ptr<Content::ResourceProvider<Sprite>> SynthProviders::Pictures(CacheFolder cacheFolder,
                                                                             SynthTiming timing) {
-    return std::make_shared<CachedProvider<Sprite, SynthCache::Kind::Picture>>(std::move(cacheFolder), timing);
+    return std::make_shared<CachedProvider<Sprite, SynthCache::Kind::Picture>>(std::move(cacheFolder), timing, nullptr);
 }
 
 void SynthProviders::Install(Content::TypeRegistry& registry, CacheFolder cacheFolder, SynthTiming timing) {
-    registry.Provide<AudioClip>(Sounds(cacheFolder, timing));
-    registry.Provide<Sprite>(Pictures(std::move(cacheFolder), timing));
+    auto ledger = std::make_shared<Ledger>();
+    registry.Provide<AudioClip>(
+        std::make_shared<CachedProvider<AudioClip, SynthCache::Kind::Sound>>(cacheFolder, timing, ledger));
+    registry.Provide<Sprite>(
+        std::make_shared<CachedProvider<Sprite, SynthCache::Kind::Picture>>(std::move(cacheFolder), timing, ledger));
+    InstalledLedger() = std::move(ledger);
+}
+
+SynthCache::PruneResult SynthProviders::PruneCache() {
+    const std::shared_ptr<Ledger> ledger = InstalledLedger();
+    if (!ledger) return {};
+    const SynthCache::PruneResult sounds = ledger->Prune(SynthCache::Kind::Sound);
+    const SynthCache::PruneResult pictures = ledger->Prune(SynthCache::Kind::Picture);
+    return {sounds.files + pictures.files, sounds.bytes + pictures.bytes};
 }
 
 void SynthProviders::WaitForBackground() {

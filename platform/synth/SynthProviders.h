@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "platform/content/ResourceProvider.h"
+#include "platform/synth/SynthCache.h"
 
 namespace Platform {
 
@@ -60,6 +61,14 @@ public:
     // load has every core; nothing is lost meanwhile, only queued.
     static void HoldBackground();
     static void ReleaseBackground();
+
+    // Removes from the cache folder every entry that the last load through the
+    // installed providers did not use (see SynthCache::Prune). Kinds whose load
+    // did not read every recipe (a recipe failed, or no load went through them)
+    // are left as they are. Call it only after a load that succeeded, with no
+    // background work running (after StopBackground) and while holding the data
+    // folder, so that no other instance of the game is using the cache.
+    static SynthCache::PruneResult PruneCache();
 };
 
 }  // namespace Platform

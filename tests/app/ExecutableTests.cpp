@@ -366,6 +366,49 @@ TEST_F(ExecutableTest, ASecondInstanceOnTheSameDataFolderExitsTwoAndWritesNothin
     EXPECT_NE(after.Out.find("\"money\":800"), std::string::npos) << after.Out;
 }
 
+TEST_F(ExecutableTest, ARunLeavesOnlyTheSynthesisCacheEntriesItsContentUses) {
+    const fs::path data = _dir / "data";
+    const fs::path cache = data / "synth-cache";
+    fs::create_directories(cache);
+    const fs::path stale = cache / "sound-0000000000000001.bin";  // an entry of no recipe of the content
+    auto plant = [&] { std::ofstream(stale) << "an old entry"; };
+    plant();
+    std::ofstream(cache / "notes.txt") << "not the cache's";
+    const std::vector<std::string> run = {"--headless", "--frames", "30", "--data-dir", data.string()};
+
+    // Nothing goes while another instance holds the folder, or when the content does not load.
+    {
+        const Platform::DataFolderLock other(data);
+        ASSERT_EQ(other.status(), Platform::DataFolderLock::Status::Held);
+        EXPECT_EQ(Run(run).ExitCode, 2);
+        EXPECT_TRUE(fs::exists(stale));
+    }
+    const fs::path broken = _dir / "broken";
+    fs::create_directories(broken);
+    std::ofstream(broken / "build.json") << "{\"scenes\": [";
+    std::vector<std::string> brokenRun = run;
+    brokenRun.insert(brokenRun.end(), {"--content", broken.string()});
+    EXPECT_EQ(Run(brokenRun).ExitCode, 3);
+    EXPECT_TRUE(fs::exists(stale));
+
+    const RunResult played = Run(run);
+    ASSERT_EQ(played.ExitCode, 0) << played.Err;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(cache / "notes.txt"));
+    EXPECT_NE(played.Err.find("synth cache: removed entries the content no longer uses: 1 "), std::string::npos)
+        << played.Err;
+    // What the content uses stays: a second run reads it and removes nothing.
+    std::size_t entries = 0;
+    for (const auto& file : fs::directory_iterator(cache)) entries += file.path().extension() == ".bin";
+    EXPECT_GT(entries, 0u);
+    const RunResult again = Run(run);
+    ASSERT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_EQ(again.Err.find("synth cache: removed"), std::string::npos) << again.Err;
+    std::size_t after = 0;
+    for (const auto& file : fs::directory_iterator(cache)) after += file.path().extension() == ".bin";
+    EXPECT_GE(after, entries);
+}
+
 // Output that cannot be written (a full disk) fails a run that went well otherwise.
 TEST_F(ExecutableTest, ASummaryOrSnapshotsThatCannotBeWrittenExitOne) {
     const std::string data = (_dir / "data").string();

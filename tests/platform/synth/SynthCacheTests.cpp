@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "platform/synth/Synth.h"
 #include "platform/synth/SynthCache.h"
 #include "platform/ui/Sprite.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +161,76 @@ TEST_F(SynthCacheTest, WithoutAUsableFolderKeepsNothingAndDoesNotThrow) {
     const SynthCache blocked(_folder / "blocked");
     EXPECT_FALSE(blocked.Store(key, *clip));
     EXPECT_EQ(blocked.LoadSound(key, "noise"), nullptr);
+}
+
+TEST_F(SynthCacheTest, PruneRemovesOnlyTheCachesOwnEntriesThatAreNotKept) {
+    const SynthCache cache(_folder);
+    const auto clip = Platform::SynthesizeSound(nlohmann::json::parse(SoundRecipe), "noise");
+    const auto sprite = Platform::SynthesizePicture(nlohmann::json::parse(PictureRecipe), "dot");
+    const std::uint64_t keptSound = SynthCache::Key(Kind::Sound, "noise", SoundRecipe);
+    const std::uint64_t oldSound = SynthCache::Key(Kind::Sound, "noise", "an older recipe");
+    const std::uint64_t keptPicture = SynthCache::Key(Kind::Picture, "dot", PictureRecipe);
+    const std::uint64_t oldPicture = SynthCache::Key(Kind::Picture, "dot", "an older recipe");
+    ASSERT_TRUE(cache.Store(keptSound, *clip));
+    ASSERT_TRUE(cache.Store(oldSound, *clip));
+    ASSERT_TRUE(cache.Store(keptPicture, *sprite));
+    ASSERT_TRUE(cache.Store(oldPicture, *sprite));
+    const std::string entry = Read(cache.EntryPath(Kind::Sound, oldSound));
+    const std::string oldName = cache.EntryPath(Kind::Sound, oldSound).filename().string();
+    const auto self = std::to_string(::getpid());
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+
+    // name, written long ago, removed by pruning sounds
+    struct File {
+        std::string name;
+        bool oldTime;
+        bool removed;
+    };
+    const File files[] = {
+        {"sound-" + std::string(16, '1') + ".bin", false, true},  // not kept: any key of the kind's form
+        {"SOUND-" + std::string(16, '1') + ".bin", false, false},
+        {"sound-" + std::string(16, 'A') + ".bin", false, false},  // the cache writes lower-case hex
+        {"sound-" + std::string(15, '1') + ".bin", false, false},
+        {"sound-" + std::string(16, '1') + ".bin.bak", false, false},
+        {"sound-" + std::string(16, '1') + ".png", false, false},
+        {"store.db", false, false},
+        {"notes.txt", true, false},
+        {oldName + ".tmp1-0", true, true},              // another writer's, left long ago
+        {oldName + ".tmp1-0x", true, false},            // not a name the cache writes
+        {oldName + ".tmp2-0", false, false},            // another writer's, still fresh
+        {oldName + ".tmp" + self + "-0", true, false},  // this process's: maybe being written
+    };
+    for (const File& file : files) {
+        Write(_folder / file.name, entry);
+        if (file.oldTime) std::filesystem::last_write_time(_folder / file.name, longAgo);
+    }
+    // A folder and a link named like entries are not the cache's files; the link's target stays.
+    const std::filesystem::path outside = _folder.string() + "-outside";
+    Write(outside, entry);
+    std::filesystem::create_directories(_folder / ("sound-" + std::string(16, '2') + ".bin"));
+    std::filesystem::create_symlink(outside, _folder / ("sound-" + std::string(16, '3') + ".bin"));
+
+    const std::uint64_t keepSounds[] = {keptSound};
+    const SynthCache::PruneResult pruned = cache.Prune(Kind::Sound, keepSounds);
+    EXPECT_EQ(pruned.files, 3u);  // the old entry, the stray key, the abandoned temporary
+    EXPECT_EQ(pruned.bytes, 3 * entry.size());
+    EXPECT_FALSE(std::filesystem::exists(cache.EntryPath(Kind::Sound, oldSound)));
+    ASSERT_NE(cache.LoadSound(keptSound, "noise"), nullptr);
+    for (const File& file : files) EXPECT_EQ(std::filesystem::exists(_folder / file.name), !file.removed) << file.name;
+    EXPECT_TRUE(std::filesystem::is_directory(_folder / ("sound-" + std::string(16, '2') + ".bin")));
+    EXPECT_TRUE(std::filesystem::is_symlink(_folder / ("sound-" + std::string(16, '3') + ".bin")));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    // Pictures are another kind: untouched until they are pruned in turn.
+    EXPECT_NE(cache.LoadPicture(oldPicture, "dot"), nullptr);
+    const std::uint64_t keepPictures[] = {keptPicture};
+    EXPECT_EQ(cache.Prune(Kind::Picture, keepPictures).files, 1u);
+    EXPECT_EQ(cache.LoadPicture(oldPicture, "dot"), nullptr);
+    EXPECT_NE(cache.LoadPicture(keptPicture, "dot"), nullptr);
+    // Nothing left to do, and no folder is no fault.
+    EXPECT_EQ(cache.Prune(Kind::Sound, keepSounds).files, 0u);
+    EXPECT_EQ(SynthCache(_folder / "missing").Prune(Kind::Sound, keepSounds).files, 0u);
+    EXPECT_EQ(SynthCache(std::filesystem::path()).Prune(Kind::Sound, keepSounds).files, 0u);
+    std::filesystem::remove(outside);
 }
 
 }  // namespace

@@ -153,4 +153,43 @@ TEST(SynthProviders, ReportBrokenRecipesWithACacheToo) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(SynthProviders, PruneTheCacheToWhatTheLastLoadUsed) {
+    using Platform::SynthCache;
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "synth-providers-prune";
+    std::filesystem::remove_all(folder);
+    const SynthCache cache(folder);
+    auto entry = [&](SynthCache::Kind kind, const char* name, const Platform::Content::ContentFiles& files,
+                     const std::string& file) {
+        return std::filesystem::exists(cache.EntryPath(kind, SynthCache::Key(kind, name, *files.Find(file))));
+    };
+    const auto before = Folder();
+    ASSERT_NE(LoadKnock(before, folder), nullptr);
+    ASSERT_TRUE(entry(SynthCache::Kind::Sound, "teeth/knock", before, "sounds/teeth/knock.json"));
+
+    // The knock's recipe changed: its old entry goes, the new one and the picture stay.
+    auto after = Folder();
+    after.Set("sounds/teeth/knock.json", R"({"length": 0.25, "layers": [{"source": "sine", "pitch": 300}]})");
+    ASSERT_NE(LoadKnock(after, folder), nullptr);
+    EXPECT_EQ(Platform::SynthProviders::PruneCache().files, 1u);
+    EXPECT_FALSE(entry(SynthCache::Kind::Sound, "teeth/knock", before, "sounds/teeth/knock.json"));
+    EXPECT_TRUE(entry(SynthCache::Kind::Sound, "teeth/knock", after, "sounds/teeth/knock.json"));
+    EXPECT_TRUE(entry(SynthCache::Kind::Picture, "dot", after, "pictures/dot.json"));
+
+    // A load in which a sound failed keeps every sound entry (a picture's old ones still go).
+    auto broken = after;
+    broken.Set("sounds/teeth/knock.json", R"({"length": 0.25, "layers": [{"source": "sine", "pitch": "loud"}]})");
+    broken.Set("pictures/dot.json",
+               R"({"size": [12, 10], "shapes": [{"type": "circle", "center": [6, 5], "radius": 3, "fill": "#fff"}]})");
+    EXPECT_EQ(LoadKnock(broken, folder), nullptr);
+    EXPECT_EQ(Platform::SynthProviders::PruneCache().files, 1u);
+    EXPECT_TRUE(entry(SynthCache::Kind::Sound, "teeth/knock", after, "sounds/teeth/knock.json"));
+    EXPECT_FALSE(entry(SynthCache::Kind::Picture, "dot", after, "pictures/dot.json"));
+
+    // Providers installed without a cache folder prune nothing.
+    ASSERT_NE(LoadKnock(before, {}), nullptr);
+    EXPECT_EQ(Platform::SynthProviders::PruneCache().files, 0u);
+    EXPECT_TRUE(entry(SynthCache::Kind::Sound, "teeth/knock", after, "sounds/teeth/knock.json"));
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
