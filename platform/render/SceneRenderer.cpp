@@ -192,6 +192,8 @@ bool SceneRenderer::Initialise(std::string& error) {
 
     // A few hundred renderers is a busy scene; more grow the lists once.
     for (auto* list : {&_all, &_opaque, &_transparent, &_casters}) list->reserve(1024);
+    _shadowHeld.reserve(1024);
+    _shadowWanted.reserve(1024);
     _receivers.reserve(1024);
     _candidates.reserve(1024);
     _occluders.reserve(1024);
@@ -204,6 +206,7 @@ bool SceneRenderer::MakeShadowMap(int size) {
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     _shadowFramebuffer = _shadowTexture = 0;
     _shadowMapSize = 0;
+    _shadowHeldValid = false;
     if (size <= 0) return true;
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
@@ -499,6 +502,20 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
 }
 
 void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats) {
+    stats.ShadowCasters = static_cast<int>(_casters.size());
+    // Soft shadow edges hide a coarser outline than the screen does.
+    const float shadowError = 2.0f * _settings.EdgeError;
+    _shadowWanted.clear();
+    for (const DrawRecord& r : _casters)
+        _shadowWanted.push_back({r.Mesh, r.PartIndex, DetailLevelFor(r.Outline / texelWorld, shadowError), r.Model});
+    if (_reuseShadowMap && _shadowHeldValid && _shadowHeldView == lightViewProjection && _shadowHeld == _shadowWanted) {
+        stats.ShadowMapReused = true;
+        return;
+    }
+    _shadowHeld.swap(_shadowWanted);
+    _shadowHeldView = lightViewProjection;
+    _shadowHeldValid = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
     glViewport(0, 0, _shadowMapSize, _shadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -509,17 +526,14 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
     glPolygonOffset(1.5f, 3.0f);
     _depth.Use();
     SetMatrix(_depthLightViewProjection, lightViewProjection);
-    // Soft shadow edges hide a coarser outline than the screen does.
-    const float shadowError = 2.0f * _settings.EdgeError;
-    for (const DrawRecord& r : _casters) {
-        const GpuMesh& mesh = r.Mesh->At(DetailLevelFor(r.Outline / texelWorld, shadowError));
-        SetMatrix(_depthModel, r.Model);
+    for (const ShadowDraw& d : _shadowHeld) {
+        const GpuMesh& mesh = d.Mesh->At(d.Level);
+        SetMatrix(_depthModel, d.Model);
         glBindVertexArray(mesh.Vao);
-        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
-        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+        DrawPart(mesh.Parts[static_cast<std::size_t>(d.PartIndex)]);
+        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(d.PartIndex)].IndexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    stats.ShadowCasters = static_cast<int>(_casters.size());
 }
 
 glm::vec4 SceneRenderer::BackgroundDisplayColor(glm::vec4 linear) {

@@ -37,6 +37,11 @@ public:
     void Release();
     // The shadow map size, soft shadows and the detail of round shapes.
     void Apply(const RenderSettings& settings);
+    // Off: the shadow map is drawn every frame, even when it would come out the same (benchmarks).
+    void SetReuseShadowMap(bool reuse) {
+        _reuseShadowMap = reuse;
+        _shadowHeldValid = false;
+    }
 
     // Draws into `target` (already bound and cleared), `width` x `height` pixels.
     // Round shapes get the detail their outline needs on a screen `shownHeight`
@@ -109,6 +114,8 @@ private:
     void Collect(const Camera& camera, const glm::mat4& viewProjection, int height, LightSetup& light,
                  RenderStats& stats);
     bool FitShadow(const Camera& camera, const LightSetup& light, glm::mat4& lightViewProjection, float& texelWorld);
+    // Draws the casters into the shadow map, unless the map already holds them
+    // as they are now (same light, same casters at the same pose and detail).
     void DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats);
     void DrawBackground(const Camera* camera);
     void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
@@ -165,6 +172,19 @@ private:
     std::vector<DrawRecord> _casters;      // drawn into the shadow map
     std::vector<DrawRecord*> _receivers;
     std::vector<std::size_t> _occluders;  // into _candidates
+    // What the shadow map holds: drawing it again when nothing in it changed is
+    // the most a still scene can save on a software rasteriser.
+    struct ShadowDraw {
+        const MeshLevels* Mesh = nullptr;
+        int PartIndex = 0;
+        int Level = 0;
+        glm::mat4 Model{1.0f};
+        bool operator==(const ShadowDraw&) const = default;
+    };
+    std::vector<ShadowDraw> _shadowHeld, _shadowWanted;
+    glm::mat4 _shadowHeldView{0.0f};
+    bool _shadowHeldValid = false;
+    bool _reuseShadowMap = true;
     Material _defaultSurface;
 };
 

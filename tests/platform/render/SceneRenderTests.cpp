@@ -158,6 +158,36 @@ TEST_F(SceneRender, ObjectCastsShadowOnTheFloor) {
     }
 }
 
+// A still scene keeps its shadow map rather than drawing it again, and the
+// picture stays the same; once the caster moves, the map is drawn again and the
+// shadow follows it.
+TEST_F(SceneRender, AShadowMapIsDrawnAgainOnlyWhenItsCastersMove) {
+    const Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0}, {0.3f, 0.3f, 0.3f, 1});
+    MakeLight({0, -1, 0}, glm::vec3(0.2f));
+    MakeMesh(PrimitiveMesh::Plane, {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, "Standard", glm::vec3(2.0f));
+    MeshRenderer& cube = MakeMesh(PrimitiveMesh::Cube, {0, 2.0f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    const glm::vec2 left(camera.WorldToScreenPoint({-1.5f, 0, -0.2f}));
+    const glm::vec2 middle(camera.WorldToScreenPoint({0, 0, -0.2f}));
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        cube.transform().SetPosition({0, 2.0f, 0});
+        renderer->SetQuality(level);
+        RenderFrame();
+        const std::vector<std::uint8_t> first = pixels;
+        RenderFrame();
+        EXPECT_TRUE(renderer->Stats().ShadowMapReused);
+        EXPECT_EQ(renderer->Stats().ShadowTriangles, 0);
+        EXPECT_TRUE(pixels == first);
+
+        cube.transform().SetPosition({-1.5f, 2.0f, 0});
+        RenderFrame();
+        EXPECT_FALSE(renderer->Stats().ShadowMapReused);
+        EXPECT_GT(renderer->Stats().ShadowTriangles, 0);
+        // The shadow left the middle and lies under the cube where it went.
+        EXPECT_LT(Brightness(At(left)) + 150, Brightness(At(middle)));
+    }
+}
+
 // Under a big box (a ceiling) a shape gets no direct light at all, as it would
 // from the shadow map, but without reading it; what the ceiling hides casts no
 // shadow of its own, and a shape out in the light still does.
