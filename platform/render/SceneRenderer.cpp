@@ -194,6 +194,9 @@ bool SceneRenderer::Initialise(std::string& error) {
     for (auto* list : {&_all, &_opaque, &_transparent, &_casters}) list->reserve(1024);
     _shadowHeld.reserve(1024);
     _shadowWanted.reserve(1024);
+    _fitInputs.reserve(1024);
+    _fitWanted.reserve(1024);
+    _fitShades.reserve(1024);
     _receivers.reserve(1024);
     _candidates.reserve(1024);
     _occluders.reserve(1024);
@@ -207,6 +210,7 @@ bool SceneRenderer::MakeShadowMap(int size) {
     _shadowFramebuffer = _shadowTexture = 0;
     _shadowMapSize = 0;
     _shadowHeldValid = false;
+    _fit.Valid = false;
     if (size <= 0) return true;
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
@@ -501,6 +505,38 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
     return true;
 }
 
+bool SceneRenderer::FitShadowOrKeep(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
+                                    glm::mat4& lightViewProjection, float& texelWorld) {
+    _fitWanted.clear();
+    for (const DrawRecord& r : _all) {
+        const float alpha = r.Surface->color.a;
+        _fitWanted.push_back({r.Mesh, r.PartIndex, r.Model, alpha < 0.5f ? 0 : (alpha < 0.999f ? 1 : 2)});
+    }
+    const std::size_t drawn = _opaque.size() + _transparent.size();
+    if (_fit.Valid && _fit.ViewProjection == viewProjection && _fit.LightDirection == light.Direction &&
+        _fit.MapSize == _shadowMapSize && _fitShades.size() == drawn && _fitWanted == _fitInputs) {
+        // The same records in the same order: they take the shading found for them last frame.
+        std::size_t i = 0;
+        for (auto* list : {&_opaque, &_transparent})
+            for (DrawRecord& r : *list) r.Shade = _fitShades[i++];
+        lightViewProjection = _fit.LightViewProjection;
+        texelWorld = _fit.TexelWorld;
+        return _fit.Shadows;
+    }
+    _fit.Shadows = FitShadow(camera, light, lightViewProjection, texelWorld);
+    _fit.ViewProjection = viewProjection;
+    _fit.LightViewProjection = lightViewProjection;
+    _fit.LightDirection = light.Direction;
+    _fit.TexelWorld = texelWorld;
+    _fit.MapSize = _shadowMapSize;
+    _fit.Valid = true;
+    _fitInputs.swap(_fitWanted);
+    _fitShades.clear();
+    for (const auto* list : {&_opaque, &_transparent})
+        for (const DrawRecord& r : *list) _fitShades.push_back(r.Shade);
+    return _fit.Shadows;
+}
+
 void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats) {
     stats.ShadowCasters = static_cast<int>(_casters.size());
     // Soft shadow edges hide a coarser outline than the screen does.
@@ -645,7 +681,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
 
     glm::mat4 lightViewProjection(1.0f);
     float texelWorld = 0.0f;
-    const bool shadows = FitShadow(*camera, light, lightViewProjection, texelWorld);
+    const bool shadows = FitShadowOrKeep(*camera, viewProjection, light, lightViewProjection, texelWorld);
     for (const auto* list : {&_opaque, &_transparent})
         for (const DrawRecord& r : *list) {
             stats.DarkReceivers += r.Shade == Shading::Dark ? 1 : 0;

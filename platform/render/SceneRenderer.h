@@ -114,6 +114,10 @@ private:
     void Collect(const Camera& camera, const glm::mat4& viewProjection, int height, LightSetup& light,
                  RenderStats& stats);
     bool FitShadow(const Camera& camera, const LightSetup& light, glm::mat4& lightViewProjection, float& texelWorld);
+    // FitShadow, or what it found last frame when the view, the light and every
+    // renderer are as they were then (a still scene: the same shading and casters).
+    bool FitShadowOrKeep(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
+                         glm::mat4& lightViewProjection, float& texelWorld);
     // Draws the casters into the shadow map, unless the map already holds them
     // as they are now (same light, same casters at the same pose and detail).
     void DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats);
@@ -182,6 +186,25 @@ private:
         bool operator==(const ShadowDraw&) const = default;
     };
     std::vector<ShadowDraw> _shadowHeld, _shadowWanted;
+    // What the last shadow fit was made from, and what it found.
+    struct FitInput {
+        const MeshLevels* Mesh = nullptr;
+        int PartIndex = 0;
+        glm::mat4 Model{1.0f};
+        int Coverage = 0;  // 0: let through by half or more (casts no shadow), 1: see-through, 2: opaque
+        bool operator==(const FitInput&) const = default;
+    };
+    struct FitResult {
+        glm::mat4 ViewProjection{0.0f}, LightViewProjection{1.0f};
+        glm::vec3 LightDirection{0.0f};
+        float TexelWorld = 0.0f;
+        int MapSize = 0;
+        bool Shadows = false;
+        bool Valid = false;
+    };
+    std::vector<FitInput> _fitInputs, _fitWanted;
+    std::vector<Shading> _fitShades;  // of _opaque, then _transparent
+    FitResult _fit;
     glm::mat4 _shadowHeldView{0.0f};
     bool _shadowHeldValid = false;
     bool _reuseShadowMap = true;

@@ -158,9 +158,10 @@ TEST_F(SceneRender, ObjectCastsShadowOnTheFloor) {
     }
 }
 
-// A still scene keeps its shadow map rather than drawing it again, and the
-// picture stays the same; once the caster moves, the map is drawn again and the
-// shadow follows it.
+// A still scene keeps its shadow map (and where its shadows fall) rather than
+// working it out again, and the picture stays the same; once the caster moves,
+// the map is drawn again and the shadow follows it, and a caster turned
+// see-through stops casting.
 TEST_F(SceneRender, AShadowMapIsDrawnAgainOnlyWhenItsCastersMove) {
     const Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0}, {0.3f, 0.3f, 0.3f, 1});
     MakeLight({0, -1, 0}, glm::vec3(0.2f));
@@ -185,6 +186,13 @@ TEST_F(SceneRender, AShadowMapIsDrawnAgainOnlyWhenItsCastersMove) {
         EXPECT_GT(renderer->Stats().ShadowTriangles, 0);
         // The shadow left the middle and lies under the cube where it went.
         EXPECT_LT(Brightness(At(left)) + 150, Brightness(At(middle)));
+
+        // Nothing moved, but the cube became mostly see-through: it casts no more.
+        cube.materials[0]->color.a = 0.3f;
+        RenderFrame();
+        EXPECT_EQ(renderer->Stats().ShadowCasters, 0);
+        EXPECT_GT(Brightness(At(left)) + 150, Brightness(At(middle)));
+        cube.materials[0]->color.a = 1.0f;
     }
 }
 
