@@ -28,6 +28,8 @@ struct RenderStats {
 
     // The shadow map already held this frame's casters as they are: it was kept, not drawn again.
     bool ShadowMapReused = false;
+    // The sky was wholly covered last frame and nothing in view moved: it was not drawn.
+    bool SkyHidden = false;
 
     // Only while the renderer counts its work (SetCountWork); -1 where the driver cannot count.
     std::int64_t FragmentRuns = -1;  // fragment shader runs of the whole frame

@@ -194,6 +194,7 @@ bool SceneRenderer::Initialise(std::string& error) {
     for (auto* list : {&_all, &_opaque, &_transparent, &_casters}) list->reserve(1024);
     _shadowHeld.reserve(1024);
     _shadowWanted.reserve(1024);
+    glGenQueries(1, &_skyQuery);
     _fitInputs.reserve(1024);
     _fitWanted.reserve(1024);
     _fitShades.reserve(1024);
@@ -243,6 +244,7 @@ bool SceneRenderer::MakeShadowMap(int size) {
 }
 
 void SceneRenderer::Apply(const RenderSettings& settings) {
+    _skyHidden = false;
     if (settings.ShadowMapSize != _shadowMapSize || (_shadowFramebuffer == 0 && settings.ShadowMapSize > 0))
         MakeShadowMap(settings.ShadowMapSize);
     _settings = settings;
@@ -261,6 +263,9 @@ void SceneRenderer::Release() {
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
+    if (_skyQuery) glDeleteQueries(1, &_skyQuery);
+    _skyQuery = 0;
+    _skyAsked = _skyHidden = false;
     _emptyVao = _shadowFramebuffer = _shadowTexture = 0;
     _shadowMapSize = 0;
     for (LitVariant& v : _variants) v.Program.Release();
@@ -521,8 +526,10 @@ bool SceneRenderer::FitShadowOrKeep(const Camera& camera, const glm::mat4& viewP
             for (DrawRecord& r : *list) r.Shade = _fitShades[i++];
         lightViewProjection = _fit.LightViewProjection;
         texelWorld = _fit.TexelWorld;
+        _fitKept = true;
         return _fit.Shadows;
     }
+    _fitKept = false;
     _fit.Shadows = FitShadow(camera, light, lightViewProjection, texelWorld);
     _fit.ViewProjection = viewProjection;
     _fit.LightViewProjection = lightViewProjection;
@@ -593,6 +600,30 @@ void SceneRenderer::DrawBackground(const Camera* camera) {
     glUniform3f(_backgroundColor, background.r, background.g, background.b);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::DrawSky(const Camera* camera, int width, int height, RenderStats& stats) {
+    if (_skyAsked) {
+        GLuint ready = 0;
+        glGetQueryObjectuiv(_skyQuery, GL_QUERY_RESULT_AVAILABLE, &ready);
+        GLuint shown = 1;
+        if (ready) glGetQueryObjectuiv(_skyQuery, GL_QUERY_RESULT, &shown);
+        _skyHidden = shown == 0;
+        _skyAsked = false;
+    }
+    // Hidden when last drawn, and nothing in view has moved since: hidden now.
+    if (_fitKept && _skyHidden && _skyWidth == width && _skyHeight == height) {
+        stats.SkyHidden = true;
+        return;
+    }
+    _skyWidth = width;
+    _skyHeight = height;
+    if (_skyQuery) glBeginQuery(GL_ANY_SAMPLES_PASSED, _skyQuery);
+    DrawBackground(camera);
+    if (_skyQuery) {
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        _skyAsked = true;
+    }
 }
 
 void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& stats) {
@@ -708,7 +739,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
 
     DrawList(_opaque, stats);
     // Without the gradient, the frame's clear colour is the background.
-    if (_settings.SkyGradient) DrawBackground(camera);
+    if (_settings.SkyGradient) DrawSky(camera, width, height, stats);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     if (!_transparent.empty()) {

@@ -122,6 +122,8 @@ private:
     // as they are now (same light, same casters at the same pose and detail).
     void DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats);
     void DrawBackground(const Camera* camera);
+    // The sky gradient behind the opaque meshes, left out while it is known to be wholly covered.
+    void DrawSky(const Camera* camera, int width, int height, RenderStats& stats);
     void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
     bool MakeShadowMap(int size);
 
@@ -202,6 +204,13 @@ private:
         bool Shadows = false;
         bool Valid = false;
     };
+    bool _fitKept = false;  // this frame's fit is last frame's: nothing in view moved
+    // Whether the sky showed at all last time it was drawn (a room seen from
+    // inside hides it): asked of the GPU then, read a frame later without waiting.
+    GLuint _skyQuery = 0;
+    bool _skyAsked = false;
+    bool _skyHidden = false;
+    int _skyWidth = 0, _skyHeight = 0;
     std::vector<FitInput> _fitInputs, _fitWanted;
     std::vector<Shading> _fitShades;  // of _opaque, then _transparent
     FitResult _fit;

@@ -196,6 +196,34 @@ TEST_F(SceneRender, AShadowMapIsDrawnAgainOnlyWhenItsCastersMove) {
     }
 }
 
+// At high the sky is a gradient drawn behind everything; once it was wholly
+// covered and nothing moved it is left out, with the same picture, and drawn
+// again as soon as something in front of it moves away.
+TEST_F(SceneRender, ASkyThatWasWhollyCoveredIsNotDrawnUntilSomethingMoves) {
+    const Camera& camera = MakeCamera({0, 0, -8}, {0, 0, 0}, {0.2f, 0.4f, 0.9f, 1});
+    MeshRenderer& wall = MakeMesh(PrimitiveMesh::Cube, {0, 0, 2}, {1, 0, 0, 1}, "Unlit", glm::vec3(40.0f, 40.0f, 1));
+    renderer->SetQuality(RenderQuality::High);
+    ASSERT_TRUE(renderer->Settings().SkyGradient);
+    RenderFrame();
+    EXPECT_FALSE(renderer->Stats().SkyHidden);
+    RenderFrame();
+    const std::vector<std::uint8_t> covered = pixels;
+    EXPECT_TRUE(renderer->Stats().SkyHidden);
+    RenderFrame();
+    EXPECT_TRUE(renderer->Stats().SkyHidden);
+    EXPECT_TRUE(pixels == covered);
+    EXPECT_TRUE(IsRed(At(glm::vec2(camera.WorldToScreenPoint({0, 0, 1})))));
+
+    wall.transform().SetPosition({30, 0, 2});  // off to the side: the right half of the view is sky
+    RenderFrame();
+    EXPECT_FALSE(renderer->Stats().SkyHidden);
+    // The gradient, not the flat clear colour: lighter at the top than at the bottom.
+    const Rgb top = At(glm::vec2(Width - 5, Height - 5));
+    const Rgb bottom = At(glm::vec2(Width - 5, 5));
+    EXPECT_GT(top.B, top.R + 60);
+    EXPECT_GT(Brightness(top), Brightness(bottom) + 30);
+}
+
 // Under a big box (a ceiling) a shape gets no direct light at all, as it would
 // from the shadow map, but without reading it; what the ceiling hides casts no
 // shadow of its own, and a shape out in the light still does.
