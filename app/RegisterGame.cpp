@@ -1,7 +1,11 @@
 #include "app/RegisterGame.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <string>
 
 #include "app/BuildListRules.h"
 #include "app/ContentLocation.h"
@@ -14,6 +18,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/log/Printable.h"
 #include "platform/store/DataFolder.h"
+#include "platform/synth/SynthBackground.h"
 #include "platform/synth/SynthProviders.h"
 #include "shell/RegisterContentTypes.h"
 #include "teeth/RegisterContentTypes.h"
@@ -62,6 +67,13 @@ void UseBackgroundSynthesis() {
     Platform::SynthProviders::Install(Platform::Content::TypeRegistry::Global(), SynthCacheFolder,
                                       Platform::SynthTiming::Background);
     Platform::SynthProviders::HoldBackground();  // until the first scene is built
+    // Making sounds and pictures frees large buffers that malloc keeps for later;
+    // once the last is made (the highest rank runs last) they go back to the
+    // system: about 3 MB of a first start's windowed peak.
+    Platform::SynthBackground::Process().Add(std::numeric_limits<int>::max(), 0.0, [] {
+        malloc_trim(0);
+        return std::string();
+    });
 }
 
 BackgroundSynthesis::~BackgroundSynthesis() { Platform::SynthProviders::StopBackground(); }

@@ -14,7 +14,20 @@
 #   cpu       processor ms a picture (all threads): the 600-step run's minus a
 #             1-step run's, over the pictures between; other programs on the
 #             machine change it least
-#   memory    peak resident memory of the 600-step run
+#   memory    peak resident memory of a 600-step run (the kernel's figure, as
+#             /usr/bin/time's %M gives it; median of three runs) and, from
+#             /proc/PID/smaps sampled every 0.2 s, the largest sample split by
+#             mapping: resident, proportional (PSS: shared pages divided among
+#             the processes mapping them), private and anonymous, for libLLVM,
+#             the GL driver, the heap, unnamed anonymous memory, the game and
+#             the rest; pinned to $MEMORY_CORES (default 0,1). Mesa's shader
+#             cache (~/.cache/mesa_shader_cache) is shared by every run on the
+#             machine and moves the figure: an empty one (MESA_SHADER_CACHE_DIR
+#             set to a new folder) peaks about 6 MB higher than a warm one, so
+#             compare builds within one batch of runs
+#   heap      the heap at its peak split by owner (heaptrack over a 600-step
+#             run, bench/render/heap_owners.py): the game's folders, Bullet, and
+#             the GL driver and other libraries called from them
 #   fragments fragment shader runs and primitives a frame (GALLIUM_HUD counters,
 #             averaged over the run)
 #   instructions  instructions a picture, all threads (valgrind's callgrind: a
@@ -41,6 +54,7 @@ game="$build/app/zombie-clinic"
 args=(--content content)
 [ -n "$quality" ] && args+=(--quality "$quality")
 all_cores="0-$(( $(nproc --all) - 1 ))"
+memory_cores=${MEMORY_CORES:-0,1}
 
 # One run in a fresh data folder: prints "cpu-seconds peak-kB pictures ms-a-picture".
 run() {
@@ -81,6 +95,84 @@ repeat() {  # cores label: three runs, median and range
     printf '%s\n' "${peaks[@]}" | sort -n | awk '{v[NR]=$1} END {printf "peak memory: %.0f MB (%.0f-%.0f)\n", v[2] / 1024, v[1] / 1024, v[3] / 1024}' >&4
 }
 
+# One 600-step run in a fresh data folder, its smaps sampled while it runs: prints
+# the kernel's peak in kB, then the largest smaps sample into the file $2.
+sampled_run() {
+    local cores=$1 best=$2 data stats sample pid child rss top=0
+    data=$(mktemp -d)
+    stats=$(mktemp)
+    sample=$(mktemp)
+    /usr/bin/time -o "$stats" -f "%M" taskset -c "$cores" "$game" "${args[@]}" --data-dir "$data" \
+        --frames 600 >/dev/null 2>&1 &
+    pid=$!
+    # taskset becomes the game, as /usr/bin/time's only child.
+    while [ -d "/proc/$pid" ]; do
+        child=$(pgrep -P "$pid" | head -1 || true)
+        if [ -n "$child" ] && cat "/proc/$child/smaps" >"$sample" 2>/dev/null; then
+            rss=$(awk '/^Rss:/ { s += $2 } END { print s + 0 }' "$sample")
+            if [ "$rss" -gt "$top" ]; then
+                top=$rss
+                cp "$sample" "$best"
+            fi
+        fi
+        sleep 0.2
+    done
+    local status=0
+    wait "$pid" || status=$?
+    # On failure /usr/bin/time writes a line of its own before the figure.
+    [ "$status" -eq 0 ] || { echo "$game failed (exit $status)" >&2; tail -1 "$stats" >&2; exit 1; }
+    tail -1 "$stats"
+    rm -rf "$data" "$stats" "$sample"
+}
+
+# smaps -> the sample's totals and its split by mapping, in MB.
+smaps_table() {
+    awk -v game="$(readlink -f "$game")" '
+        function group(path) {
+            if (path ~ /libLLVM/) return "libLLVM (the driver'"'"'s compiler)"
+            if (path ~ /\/dri\/|libgallium|libGLX_mesa|libglapi|libEGL_mesa|libgbm/) return "GL driver (swrast_dri ...)"
+            if (path == "[heap]") return "heap (game and driver)"
+            if (path == "") return "anonymous (big blocks, stacks, JIT code)"
+            if (path == game) return "game binary"
+            if (path ~ /^\/SYSV/) return "X shared memory (the frame)"
+            if (path ~ /^\[/) return "stack, vdso"
+            return "other libraries and files"
+        }
+        /^[0-9a-f]+-[0-9a-f]+ / { g = group($6); if (!(g in rss)) order[++n] = g; rss[g] += 0; next }
+        /^Rss:/ { rss[g] += $2; trss += $2 }
+        /^Pss:/ { pss[g] += $2; tpss += $2 }
+        /^Private_(Clean|Dirty):/ { priv[g] += $2; tpriv += $2 }
+        /^Anonymous:/ { anon[g] += $2; tanon += $2 }
+        END {
+            printf "largest sample: resident %.1f MB, proportional (PSS) %.1f MB, private %.1f MB, anonymous %.1f MB\n",
+                trss / 1024, tpss / 1024, tpriv / 1024, tanon / 1024
+            printf "  %-42s %9s %9s %9s %9s\n", "by mapping (MB)", "resident", "PSS", "private", "anonymous"
+            # largest first
+            for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+                if (rss[order[j]] > rss[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
+            for (i = 1; i <= n; i++) {
+                g = order[i]
+                printf "  %-42s %9.1f %9.1f %9.1f %9.1f\n", g, rss[g] / 1024, pss[g] / 1024, priv[g] / 1024, anon[g] / 1024
+            }
+        }' "$1"
+}
+
+memory_figure() {
+    local peaks=() samples=() i r order
+    for i in 1 2 3; do
+        samples+=("$(mktemp)")
+        r=$(sampled_run "$memory_cores" "${samples[-1]}") || exit 1
+        peaks+=("$r")
+    done
+    # the run with the median peak gives the split
+    order=$(for i in 0 1 2; do echo "${peaks[$i]} $i"; done | sort -n | awk 'NR == 2 { print $2 }')
+    printf '%s\n' "${peaks[@]}" | sort -n | awk -v c="$memory_cores" '{v[NR]=$1} END {
+        printf "peak memory: %.0f MB (%.0f-%.0f) resident, the kernel'"'"'s peak; cores %s\n", v[2] / 1024, v[1] / 1024, v[3] / 1024, c }'
+    smaps_table "${samples[$order]}"
+    echo "  libLLVM is read-only code from its file: resident while mapped, shared with any other process using it"
+    rm -f "${samples[@]}"
+}
+
 echo "windowed teeth scene, 540x960, ${quality:-auto} quality, $(git log -1 --format=%h 2>/dev/null || echo '?')"
 cpu_lines=$(mktemp)
 memory_lines=$(mktemp)
@@ -90,8 +182,15 @@ for figure in "${figures[@]}"; do
         timeall) repeat "$all_cores" "all $(nproc --all) cores" 3>>"$cpu_lines" 4>>"$memory_lines" ;;
         cpu) [ -s "$cpu_lines" ] || repeat 0,1 "2 cores" 3>>"$cpu_lines" 4>>"$memory_lines" >/dev/null
              cat "$cpu_lines" ;;
-        memory) [ -s "$memory_lines" ] || repeat 0,1 "2 cores" 3>>"$cpu_lines" 4>>"$memory_lines" >/dev/null
-                head -1 "$memory_lines" ;;
+        memory) memory_figure ;;
+        heap)
+            out=$(mktemp -d)
+            data=$(mktemp -d)
+            taskset -c "$memory_cores" heaptrack -o "$out/heap" "$game" "${args[@]}" --data-dir "$data" --frames 600 \
+                >/dev/null 2>&1
+            heaptrack_print -f "$out"/heap.* -p 0 -a 0 -T 0 --flamegraph-cost-type peak -F "$out/stacks" >/dev/null 2>&1
+            python3 bench/render/heap_owners.py "$out/stacks" .
+            rm -rf "$out" "$data" ;;
         fragments)
             hud=$(mktemp -d)
             data=$(mktemp -d)

@@ -347,6 +347,13 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
         return false;
     }
     data.loaded = true;
+    // Everything but the scenes was built from its file above and is never read
+    // again; scenes are built from their parsed tree each time they load. Source
+    // text is only for syntax faults. So keep only the scenes' trees.
+    for (auto& [path, document] : data.documents) {
+        std::string().swap(document.text);
+        if (!NameIn(path, "scenes", name)) document.json = nlohmann::json();
+    }
     Log::Info("content: " + std::to_string(data.templates.size()) + " templates, " +
               std::to_string(data.assets.size()) + " assets, " + std::to_string(data.scenes.size()) + " scenes in " +
               std::to_string(static_cast<int>(milliseconds + 0.5)) + " ms");

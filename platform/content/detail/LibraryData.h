@@ -20,9 +20,9 @@
 namespace Platform::Content::detail {
 
 struct Document {
-    std::string file;  // relative to the content root; Nodes point at this string
-    std::string text;
-    nlohmann::json json;
+    std::string file;     // relative to the content root; Nodes point at this string
+    std::string text;     // emptied after a clean load
+    nlohmann::json json;  // after a clean load, only a scene's is kept
     bool parsed = false;
 
     Node Root() const { return NodeAccess::Make(&json, &file, ""); }

@@ -102,6 +102,7 @@ private:
     void EndPairsOf(ColliderRecord& record, bool deliverExits);
     bool Participates(const ColliderRecord& record) const;
 
+    static constexpr int PairPoolSize = 512;  // touching pairs a world holds without the heap
     static btDefaultCollisionConstructionInfo Configuration();
     btDefaultCollisionConfiguration _configuration{Configuration()};
     TriggerBoxBox::CreateFunc _boxBox;  // registered with the dispatcher in place of Bullet's

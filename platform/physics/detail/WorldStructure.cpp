@@ -56,6 +56,11 @@ btDefaultCollisionConstructionInfo WorldImpl::Configuration() {
     // Bullet's pool hands out algorithms of its own sizes; ours must fit, or each
     // new pair would take memory from the heap.
     info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(TriggerBoxBox));
+    // Bullet sizes both pools for 4096 pairs (4.4 MB a world); our fullest scene
+    // holds fewer than 100 touching pairs. Pairs beyond a pool still work: Bullet
+    // then takes their memory from the heap.
+    info.m_defaultMaxPersistentManifoldPoolSize = PairPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PairPoolSize;
     return info;
 }
 

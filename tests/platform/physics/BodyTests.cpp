@@ -2,6 +2,7 @@
 // which colliders make up a body.
 
 #include <cmath>
+#include <vector>
 
 #include "tests/platform/physics/PhysicsFixture.h"
 
@@ -56,6 +57,26 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsResting,
                                            RestCase{"Sphere", ColliderShape::Sphere, 1.0f, 0.5f},
                                            RestCase{"LyingCapsule", ColliderShape::Capsule, 1.0f, 0.5f}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The world keeps a pool for a few hundred touching pairs; more than that must
+// still collide (the rest take heap memory).
+TEST_F(PhysicsBodies, MoreRestingPairsThanThePoolHoldsAllLand) {
+    Floor();
+    constexpr int Side = 30;  // 900 boxes, each touching the floor alone
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < Side * Side; ++i) {
+        GameObject& box = Object(
+            "box", {-8.7f + 0.6f * static_cast<float>(i % Side), 0.4f, -8.7f + 0.6f * static_cast<float>(i / Side)});
+        AddBox(box, glm::vec3(0.5f));
+        AddBody(box);
+        boxes.push_back(&box);
+    }
+    Steps(60);
+    int landed = 0;
+    for (GameObject* box : boxes)
+        if (std::abs(box->transform().Position().y - 0.25f) < 0.03f) ++landed;
+    EXPECT_EQ(landed, Side * Side);
+}
 
 TEST_F(PhysicsBodies, DragDampsVelocityByOneOverOnePlusDragTimesStep) {
     for (float drag : {0.0f, 1.0f, 5.0f}) {
