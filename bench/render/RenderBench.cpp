@@ -16,14 +16,16 @@
 //   render_bench [--frames N] [--width W] [--height H] [--content DIR] [--scene N]
 //                [--level low|medium|high]... [--screenshots DIR]
 //                [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] [--edge-error PX]
-//                [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]
+//                [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1] [--reuse-shadows 0|1]
 //
 // --msaa to --gradient override one setting of every level measured, to weigh
 // one part of the frame. --present 1 also shows each frame in the (hidden)
 // window, as the game does. --pass-times 1 adds, per level, the wall time of
 // each pass with the GPU waited for before and after it (passes cannot overlap
 // then, so the sum is more than a frame), and the rest of the frame: setting up,
-// and showing it with --present 1. Needs a display (the window stays hidden); take timings
+// and showing it with --present 1. The frame is held still, so the shadow map
+// would be drawn once and then kept: --reuse-shadows 0 draws it every frame, as
+// a scene where something moves does. Needs a display (the window stays hidden); take timings
 // pinned, e.g. `LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 render_bench` under Xvfb.
 
 #include <sys/resource.h>
@@ -94,6 +96,7 @@ struct Options {
     std::optional<bool> gradient;
     bool present = false;
     bool passTimes = false;
+    bool reuseShadows = true;
 };
 
 // Milliseconds a pass, waited for, averaged over the frames of one level.
@@ -120,7 +123,8 @@ struct LevelResult {
                          "                    [--level low|medium|high]... [--screenshots DIR]\n"
                          "                    [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] "
                          "[--edge-error PX]\n"
-                         "                    [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]\n");
+                         "                    [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]"
+                         " [--reuse-shadows 0|1]\n");
     std::exit(2);
 }
 
@@ -153,6 +157,7 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--gradient") o.gradient = ToInt(value, 0, 1) == 1;
         else if (arg == "--present") o.present = ToInt(value, 0, 1) == 1;
         else if (arg == "--pass-times") o.passTimes = ToInt(value, 0, 1) == 1;
+        else if (arg == "--reuse-shadows") o.reuseShadows = ToInt(value, 0, 1) == 1;
         else if (arg == "--level") {
             const auto choice = Platform::ParseQualityChoice(value);
             if (!choice || *choice == Platform::QualityChoice::Auto) Usage();
@@ -328,6 +333,7 @@ int main(int argc, char** argv) {
         }
         renderer.SetPresent(o.present);
         renderer.SetPresentDirect(o.present);
+        renderer.SetReuseShadowMap(o.reuseShadows);
         if (!o.screenshots.empty()) std::filesystem::create_directories(o.screenshots);
 
         std::vector<LevelResult> results;
@@ -373,13 +379,14 @@ int main(int argc, char** argv) {
                                        pass(RenderPass::Post) + " / " + pass(RenderPass::Hud);
             std::printf(
                 "%-7s %-10s %-40s %-10s %-10s %d, %d, %d, %d, %d/%d; msaa %d, edges %d, shadow map %d%s, edge %.2f px, "
-                "scale %.2f\n",
+                "scale %.2f%s\n",
                 std::string(Platform::QualityName(r.level)).c_str(), Millions(r.counted.FragmentRuns).c_str(),
                 passes.c_str(), Thousands(r.counted.Primitives).c_str(), Millions(r.floorCounted.FragmentRuns).c_str(),
                 r.counted.Triangles, r.counted.ShadowTriangles, r.counted.MeshesDrawn, r.counted.ShadowCasters,
                 r.counted.DarkReceivers, r.counted.PartialReceivers, r.settings.MsaaSamples,
                 r.settings.EdgeSmoothing ? 1 : 0, r.settings.ShadowMapSize, r.settings.SoftShadows ? " soft" : "",
-                static_cast<double>(r.settings.EdgeError), static_cast<double>(r.settings.RenderScale));
+                static_cast<double>(r.settings.EdgeError), static_cast<double>(r.settings.RenderScale),
+                r.counted.ShadowMapReused ? ", shadow map reused" : "");
         }
         if (o.passTimes) {
             std::printf("\n%-7s %s\n", "level", "ms a pass, each waited for: shadow / scene / post / hud / rest");

@@ -18,7 +18,7 @@ struct RenderStats {
     int DarkReceivers = 0;      // drawn wholly in a big box's shadow (no shadow map read)
     int PartialReceivers = 0;   // drawn reading the shadow map
     int Triangles = 0;          // triangles sent by the main pass
-    int ShadowTriangles = 0;    // triangles sent into the shadow map
+    int ShadowTriangles = 0;    // triangles sent into the shadow map (none when it was kept)
     int HudItems = 0;           // HUD pictures and texts drawn
     int HudBatches = 0;         // draw calls of the HUD
     int Glyphs = 0;             // text quads
@@ -26,6 +26,11 @@ struct RenderStats {
     int PictureTextures = 0;    // HUD pictures and texts kept at their pixel size
     bool HasCamera = false;     // a main camera was found
     float CpuMilliseconds = 0;  // time spent in Render() on the CPU side (GL calls included)
+
+    // The shadow map already held this frame's casters as they are: it was kept, not drawn again.
+    bool ShadowMapReused = false;
+    // The sky was wholly covered last frame and nothing in view moved: it was not drawn.
+    bool SkyHidden = false;
 
     // Only while the renderer counts its work (SetCountWork); -1 where the driver cannot count.
     std::int64_t FragmentRuns = -1;  // fragment shader runs of the whole frame

@@ -158,6 +158,7 @@ bool Renderer::Initialise(std::string& error) {
     }
     gpu->Counter.Initialise();
     gpu->Scene.Apply(_settings);
+    gpu->Scene.SetReuseShadowMap(_reuseShadowMap);
     gpu->Applied = _settings;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -191,6 +192,11 @@ void Renderer::SetCountWork(bool count) {
 
 void Renderer::SetTimePasses(bool time) {
     if (_gpu) _gpu->Counter.SetTiming(time);
+}
+
+void Renderer::SetReuseShadowMap(bool reuse) {
+    _reuseShadowMap = reuse;
+    if (_gpu) _gpu->Scene.SetReuseShadowMap(reuse);
 }
 
 void Renderer::Finish() {

@@ -69,6 +69,9 @@ public:
     void SetTimePasses(bool time);
     // Waits until the GPU has finished every frame asked for (benchmarks).
     void Finish();
+    // A shadow map that would come out as it is is kept rather than drawn again;
+    // off, it is drawn every frame (benchmarks weigh the pass this way).
+    void SetReuseShadowMap(bool reuse);
 
     // The last rendered frame as RGBA8, rows from the top; false before the first frame.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -103,6 +106,7 @@ private:
     bool _presentDirect = false;
     bool _keepFrames = false;
     bool _floorPass = false;
+    bool _reuseShadowMap = true;
 };
 
 }  // namespace Platform

@@ -192,6 +192,12 @@ bool SceneRenderer::Initialise(std::string& error) {
 
     // A few hundred renderers is a busy scene; more grow the lists once.
     for (auto* list : {&_all, &_opaque, &_transparent, &_casters}) list->reserve(1024);
+    _shadowHeld.reserve(1024);
+    _shadowWanted.reserve(1024);
+    glGenQueries(1, &_skyQuery);
+    _fitInputs.reserve(1024);
+    _fitWanted.reserve(1024);
+    _fitShades.reserve(1024);
     _receivers.reserve(1024);
     _candidates.reserve(1024);
     _occluders.reserve(1024);
@@ -204,6 +210,8 @@ bool SceneRenderer::MakeShadowMap(int size) {
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     _shadowFramebuffer = _shadowTexture = 0;
     _shadowMapSize = 0;
+    _shadowHeldValid = false;
+    _fit.Valid = false;
     if (size <= 0) return true;
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
@@ -236,6 +244,7 @@ bool SceneRenderer::MakeShadowMap(int size) {
 }
 
 void SceneRenderer::Apply(const RenderSettings& settings) {
+    _skyHidden = false;
     if (settings.ShadowMapSize != _shadowMapSize || (_shadowFramebuffer == 0 && settings.ShadowMapSize > 0))
         MakeShadowMap(settings.ShadowMapSize);
     _settings = settings;
@@ -254,6 +263,9 @@ void SceneRenderer::Release() {
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
+    if (_skyQuery) glDeleteQueries(1, &_skyQuery);
+    _skyQuery = 0;
+    _skyAsked = _skyHidden = false;
     _emptyVao = _shadowFramebuffer = _shadowTexture = 0;
     _shadowMapSize = 0;
     for (LitVariant& v : _variants) v.Program.Release();
@@ -498,7 +510,55 @@ bool SceneRenderer::FitShadow(const Camera& camera, const LightSetup& light, glm
     return true;
 }
 
+bool SceneRenderer::FitShadowOrKeep(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
+                                    glm::mat4& lightViewProjection, float& texelWorld) {
+    _fitWanted.clear();
+    for (const DrawRecord& r : _all) {
+        const float alpha = r.Surface->color.a;
+        _fitWanted.push_back({r.Mesh, r.PartIndex, r.Model, alpha < 0.5f ? 0 : (alpha < 0.999f ? 1 : 2)});
+    }
+    const std::size_t drawn = _opaque.size() + _transparent.size();
+    if (_fit.Valid && _fit.ViewProjection == viewProjection && _fit.LightDirection == light.Direction &&
+        _fit.MapSize == _shadowMapSize && _fitShades.size() == drawn && _fitWanted == _fitInputs) {
+        // The same records in the same order: they take the shading found for them last frame.
+        std::size_t i = 0;
+        for (auto* list : {&_opaque, &_transparent})
+            for (DrawRecord& r : *list) r.Shade = _fitShades[i++];
+        lightViewProjection = _fit.LightViewProjection;
+        texelWorld = _fit.TexelWorld;
+        _fitKept = true;
+        return _fit.Shadows;
+    }
+    _fitKept = false;
+    _fit.Shadows = FitShadow(camera, light, lightViewProjection, texelWorld);
+    _fit.ViewProjection = viewProjection;
+    _fit.LightViewProjection = lightViewProjection;
+    _fit.LightDirection = light.Direction;
+    _fit.TexelWorld = texelWorld;
+    _fit.MapSize = _shadowMapSize;
+    _fit.Valid = true;
+    _fitInputs.swap(_fitWanted);
+    _fitShades.clear();
+    for (const auto* list : {&_opaque, &_transparent})
+        for (const DrawRecord& r : *list) _fitShades.push_back(r.Shade);
+    return _fit.Shadows;
+}
+
 void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats) {
+    stats.ShadowCasters = static_cast<int>(_casters.size());
+    // Soft shadow edges hide a coarser outline than the screen does.
+    const float shadowError = 2.0f * _settings.EdgeError;
+    _shadowWanted.clear();
+    for (const DrawRecord& r : _casters)
+        _shadowWanted.push_back({r.Mesh, r.PartIndex, DetailLevelFor(r.Outline / texelWorld, shadowError), r.Model});
+    if (_reuseShadowMap && _shadowHeldValid && _shadowHeldView == lightViewProjection && _shadowHeld == _shadowWanted) {
+        stats.ShadowMapReused = true;
+        return;
+    }
+    _shadowHeld.swap(_shadowWanted);
+    _shadowHeldView = lightViewProjection;
+    _shadowHeldValid = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
     glViewport(0, 0, _shadowMapSize, _shadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -509,17 +569,14 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
     glPolygonOffset(1.5f, 3.0f);
     _depth.Use();
     SetMatrix(_depthLightViewProjection, lightViewProjection);
-    // Soft shadow edges hide a coarser outline than the screen does.
-    const float shadowError = 2.0f * _settings.EdgeError;
-    for (const DrawRecord& r : _casters) {
-        const GpuMesh& mesh = r.Mesh->At(DetailLevelFor(r.Outline / texelWorld, shadowError));
-        SetMatrix(_depthModel, r.Model);
+    for (const ShadowDraw& d : _shadowHeld) {
+        const GpuMesh& mesh = d.Mesh->At(d.Level);
+        SetMatrix(_depthModel, d.Model);
         glBindVertexArray(mesh.Vao);
-        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
-        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+        DrawPart(mesh.Parts[static_cast<std::size_t>(d.PartIndex)]);
+        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(d.PartIndex)].IndexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    stats.ShadowCasters = static_cast<int>(_casters.size());
 }
 
 glm::vec4 SceneRenderer::BackgroundDisplayColor(glm::vec4 linear) {
@@ -543,6 +600,30 @@ void SceneRenderer::DrawBackground(const Camera* camera) {
     glUniform3f(_backgroundColor, background.r, background.g, background.b);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::DrawSky(const Camera* camera, int width, int height, RenderStats& stats) {
+    if (_skyAsked) {
+        GLuint ready = 0;
+        glGetQueryObjectuiv(_skyQuery, GL_QUERY_RESULT_AVAILABLE, &ready);
+        GLuint shown = 1;
+        if (ready) glGetQueryObjectuiv(_skyQuery, GL_QUERY_RESULT, &shown);
+        _skyHidden = shown == 0;
+        _skyAsked = false;
+    }
+    // Hidden when last drawn, and nothing in view has moved since: hidden now.
+    if (_fitKept && _skyHidden && _skyWidth == width && _skyHeight == height) {
+        stats.SkyHidden = true;
+        return;
+    }
+    _skyWidth = width;
+    _skyHeight = height;
+    if (_skyQuery) glBeginQuery(GL_ANY_SAMPLES_PASSED, _skyQuery);
+    DrawBackground(camera);
+    if (_skyQuery) {
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        _skyAsked = true;
+    }
 }
 
 void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& stats) {
@@ -631,7 +712,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
 
     glm::mat4 lightViewProjection(1.0f);
     float texelWorld = 0.0f;
-    const bool shadows = FitShadow(*camera, light, lightViewProjection, texelWorld);
+    const bool shadows = FitShadowOrKeep(*camera, viewProjection, light, lightViewProjection, texelWorld);
     for (const auto* list : {&_opaque, &_transparent})
         for (const DrawRecord& r : *list) {
             stats.DarkReceivers += r.Shade == Shading::Dark ? 1 : 0;
@@ -658,7 +739,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
 
     DrawList(_opaque, stats);
     // Without the gradient, the frame's clear colour is the background.
-    if (_settings.SkyGradient) DrawBackground(camera);
+    if (_settings.SkyGradient) DrawSky(camera, width, height, stats);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     if (!_transparent.empty()) {

@@ -37,6 +37,11 @@ public:
     void Release();
     // The shadow map size, soft shadows and the detail of round shapes.
     void Apply(const RenderSettings& settings);
+    // Off: the shadow map is drawn every frame, even when it would come out the same (benchmarks).
+    void SetReuseShadowMap(bool reuse) {
+        _reuseShadowMap = reuse;
+        _shadowHeldValid = false;
+    }
 
     // Draws into `target` (already bound and cleared), `width` x `height` pixels.
     // Round shapes get the detail their outline needs on a screen `shownHeight`
@@ -109,8 +114,16 @@ private:
     void Collect(const Camera& camera, const glm::mat4& viewProjection, int height, LightSetup& light,
                  RenderStats& stats);
     bool FitShadow(const Camera& camera, const LightSetup& light, glm::mat4& lightViewProjection, float& texelWorld);
+    // FitShadow, or what it found last frame when the view, the light and every
+    // renderer are as they were then (a still scene: the same shading and casters).
+    bool FitShadowOrKeep(const Camera& camera, const glm::mat4& viewProjection, const LightSetup& light,
+                         glm::mat4& lightViewProjection, float& texelWorld);
+    // Draws the casters into the shadow map, unless the map already holds them
+    // as they are now (same light, same casters at the same pose and detail).
     void DrawShadows(const glm::mat4& lightViewProjection, float texelWorld, RenderStats& stats);
     void DrawBackground(const Camera* camera);
+    // The sky gradient behind the opaque meshes, left out while it is known to be wholly covered.
+    void DrawSky(const Camera* camera, int width, int height, RenderStats& stats);
     void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
     bool MakeShadowMap(int size);
 
@@ -165,6 +178,45 @@ private:
     std::vector<DrawRecord> _casters;      // drawn into the shadow map
     std::vector<DrawRecord*> _receivers;
     std::vector<std::size_t> _occluders;  // into _candidates
+    // What the shadow map holds: drawing it again when nothing in it changed is
+    // the most a still scene can save on a software rasteriser.
+    struct ShadowDraw {
+        const MeshLevels* Mesh = nullptr;
+        int PartIndex = 0;
+        int Level = 0;
+        glm::mat4 Model{1.0f};
+        bool operator==(const ShadowDraw&) const = default;
+    };
+    std::vector<ShadowDraw> _shadowHeld, _shadowWanted;
+    // What the last shadow fit was made from, and what it found.
+    struct FitInput {
+        const MeshLevels* Mesh = nullptr;
+        int PartIndex = 0;
+        glm::mat4 Model{1.0f};
+        int Coverage = 0;  // 0: let through by half or more (casts no shadow), 1: see-through, 2: opaque
+        bool operator==(const FitInput&) const = default;
+    };
+    struct FitResult {
+        glm::mat4 ViewProjection{0.0f}, LightViewProjection{1.0f};
+        glm::vec3 LightDirection{0.0f};
+        float TexelWorld = 0.0f;
+        int MapSize = 0;
+        bool Shadows = false;
+        bool Valid = false;
+    };
+    bool _fitKept = false;  // this frame's fit is last frame's: nothing in view moved
+    // Whether the sky showed at all last time it was drawn (a room seen from
+    // inside hides it): asked of the GPU then, read a frame later without waiting.
+    GLuint _skyQuery = 0;
+    bool _skyAsked = false;
+    bool _skyHidden = false;
+    int _skyWidth = 0, _skyHeight = 0;
+    std::vector<FitInput> _fitInputs, _fitWanted;
+    std::vector<Shading> _fitShades;  // of _opaque, then _transparent
+    FitResult _fit;
+    glm::mat4 _shadowHeldView{0.0f};
+    bool _shadowHeldValid = false;
+    bool _reuseShadowMap = true;
     Material _defaultSurface;
 };
 

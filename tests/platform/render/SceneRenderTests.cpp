@@ -158,6 +158,72 @@ TEST_F(SceneRender, ObjectCastsShadowOnTheFloor) {
     }
 }
 
+// A still scene keeps its shadow map (and where its shadows fall) rather than
+// working it out again, and the picture stays the same; once the caster moves,
+// the map is drawn again and the shadow follows it, and a caster turned
+// see-through stops casting.
+TEST_F(SceneRender, AShadowMapIsDrawnAgainOnlyWhenItsCastersMove) {
+    const Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0}, {0.3f, 0.3f, 0.3f, 1});
+    MakeLight({0, -1, 0}, glm::vec3(0.2f));
+    MakeMesh(PrimitiveMesh::Plane, {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, "Standard", glm::vec3(2.0f));
+    MeshRenderer& cube = MakeMesh(PrimitiveMesh::Cube, {0, 2.0f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    const glm::vec2 left(camera.WorldToScreenPoint({-1.5f, 0, -0.2f}));
+    const glm::vec2 middle(camera.WorldToScreenPoint({0, 0, -0.2f}));
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        cube.transform().SetPosition({0, 2.0f, 0});
+        renderer->SetQuality(level);
+        RenderFrame();
+        const std::vector<std::uint8_t> first = pixels;
+        RenderFrame();
+        EXPECT_TRUE(renderer->Stats().ShadowMapReused);
+        EXPECT_EQ(renderer->Stats().ShadowTriangles, 0);
+        EXPECT_TRUE(pixels == first);
+
+        cube.transform().SetPosition({-1.5f, 2.0f, 0});
+        RenderFrame();
+        EXPECT_FALSE(renderer->Stats().ShadowMapReused);
+        EXPECT_GT(renderer->Stats().ShadowTriangles, 0);
+        // The shadow left the middle and lies under the cube where it went.
+        EXPECT_LT(Brightness(At(left)) + 150, Brightness(At(middle)));
+
+        // Nothing moved, but the cube became mostly see-through: it casts no more.
+        cube.materials[0]->color.a = 0.3f;
+        RenderFrame();
+        EXPECT_EQ(renderer->Stats().ShadowCasters, 0);
+        EXPECT_GT(Brightness(At(left)) + 150, Brightness(At(middle)));
+        cube.materials[0]->color.a = 1.0f;
+    }
+}
+
+// At high the sky is a gradient drawn behind everything; once it was wholly
+// covered and nothing moved it is left out, with the same picture, and drawn
+// again as soon as something in front of it moves away.
+TEST_F(SceneRender, ASkyThatWasWhollyCoveredIsNotDrawnUntilSomethingMoves) {
+    const Camera& camera = MakeCamera({0, 0, -8}, {0, 0, 0}, {0.2f, 0.4f, 0.9f, 1});
+    MeshRenderer& wall = MakeMesh(PrimitiveMesh::Cube, {0, 0, 2}, {1, 0, 0, 1}, "Unlit", glm::vec3(40.0f, 40.0f, 1));
+    renderer->SetQuality(RenderQuality::High);
+    ASSERT_TRUE(renderer->Settings().SkyGradient);
+    RenderFrame();
+    EXPECT_FALSE(renderer->Stats().SkyHidden);
+    RenderFrame();
+    const std::vector<std::uint8_t> covered = pixels;
+    EXPECT_TRUE(renderer->Stats().SkyHidden);
+    RenderFrame();
+    EXPECT_TRUE(renderer->Stats().SkyHidden);
+    EXPECT_TRUE(pixels == covered);
+    EXPECT_TRUE(IsRed(At(glm::vec2(camera.WorldToScreenPoint({0, 0, 1})))));
+
+    wall.transform().SetPosition({30, 0, 2});  // off to the side: the right half of the view is sky
+    RenderFrame();
+    EXPECT_FALSE(renderer->Stats().SkyHidden);
+    // The gradient, not the flat clear colour: lighter at the top than at the bottom.
+    const Rgb top = At(glm::vec2(Width - 5, Height - 5));
+    const Rgb bottom = At(glm::vec2(Width - 5, 5));
+    EXPECT_GT(top.B, top.R + 60);
+    EXPECT_GT(Brightness(top), Brightness(bottom) + 30);
+}
+
 // Under a big box (a ceiling) a shape gets no direct light at all, as it would
 // from the shadow map, but without reading it; what the ceiling hides casts no
 // shadow of its own, and a shape out in the light still does.
