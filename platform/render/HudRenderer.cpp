@@ -29,7 +29,20 @@ constexpr int RoundShadowShape = 41;
 constexpr int MaxShapeTexture = 2048;           // larger shapes are drawn straight
 constexpr int MaxBakesPerFrame = 24;            // an animated resize of many shapes must not stall a frame
 constexpr std::int64_t KeepShapesFrames = 120;  // unused this long: freed
-constexpr int MaxBakeQuads = 512;               // texts of more glyphs are drawn straight
+
+// Frees the kept textures (shapes or baked pictures) not used for KeepShapesFrames.
+template <typename Map>
+void DropUnused(Map& kept, std::int64_t frame) {
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (frame - it->second.LastUsed > KeepShapesFrames) {
+            glDeleteTextures(1, &it->second.Texture);
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+constexpr int MaxBakeQuads = 512;  // texts of more glyphs are drawn straight
 
 // Where a glyph's edge lies in the distance field and how soft it is drawn
 // (times the field's change per pixel); the shadow is the glyph grown and softened.
@@ -520,29 +533,7 @@ void HudRenderer::DropBakesOf(GLuint source) {
     }
 }
 
-void HudRenderer::DropUnusedBakes() {
-    for (auto it = _baked.begin(); it != _baked.end();) {
-        if (_frame - it->second.LastUsed > KeepShapesFrames) {
-            glDeleteTextures(1, &it->second.Texture);
-            it = _baked.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 int HudRenderer::CachedPictures() const { return static_cast<int>(_baked.size()); }
-
-void HudRenderer::DropUnusedShapes() {
-    for (auto it = _shapes.begin(); it != _shapes.end();) {
-        if (_frame - it->second.LastUsed > KeepShapesFrames) {
-            glDeleteTextures(1, &it->second.Texture);
-            it = _shapes.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
 
 void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
     const Text& text = *item.TextWidget;
@@ -657,8 +648,8 @@ void HudRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heig
         DropStaleSprites();
     }
     if (_frame % 60 == 0) {
-        DropUnusedShapes();
-        DropUnusedBakes();
+        DropUnused(_shapes, _frame);
+        DropUnused(_baked, _frame);
     }
     stats.ShapeTextures = static_cast<int>(_shapes.size());
     stats.PictureTextures = static_cast<int>(_baked.size());

@@ -72,7 +72,6 @@ private:
     };
     void ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float fill, float amount);
     GLuint BakeShape(const ShapeKey& key);
-    void DropUnusedShapes();
 
     // Pictures and texts that stay the same size from frame to frame are drawn
     // once into a texture of their pixel size and from then on copied one to
@@ -105,7 +104,6 @@ private:
                     int program, GLuint texture);
     GLuint BakeQuads(int width, int height, const Vertex* quads, int quadCount, int program, GLuint texture);
     void DropBakesOf(GLuint source);
-    void DropUnusedBakes();
     static void MakeQuad(Vertex* out, const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Rect& picture,
                          glm::vec4 color, Kind kind, float shape, float fill, float amount);
     void AddImage(const UiDrawItem& item);
