@@ -207,8 +207,9 @@ bool SceneRenderer::Initialise(std::string& error) {
 
 bool SceneRenderer::MakeShadowMap(int size) {
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
+    if (_shadowDepth) glDeleteRenderbuffers(1, &_shadowDepth);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
-    _shadowFramebuffer = _shadowTexture = 0;
+    _shadowFramebuffer = _shadowDepth = _shadowTexture = 0;
     _shadowMapSize = 0;
     _shadowHeldValid = false;
     _fit.Valid = false;
@@ -226,9 +227,17 @@ bool SceneRenderer::MakeShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // The casters go into a depth buffer of their own, copied into the texture
+    // the 3D pass reads. Mesa's software rasteriser finishes everything queued,
+    // and waits for it, whenever a draw starts reading a texture that was ever
+    // drawn into (even frames ago); one only ever copied into costs nothing.
+    glGenRenderbuffers(1, &_shadowDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _shadowDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &_shadowFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _shadowDepth);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -262,11 +271,12 @@ void SceneRenderer::Release() {
     }
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
+    if (_shadowDepth) glDeleteRenderbuffers(1, &_shadowDepth);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     if (_skyQuery) glDeleteQueries(1, &_skyQuery);
     _skyQuery = 0;
     _skyAsked = _skyHidden = false;
-    _emptyVao = _shadowFramebuffer = _shadowTexture = 0;
+    _emptyVao = _shadowFramebuffer = _shadowDepth = _shadowTexture = 0;
     _shadowMapSize = 0;
     for (LitVariant& v : _variants) v.Program.Release();
     _depth.Release();
@@ -577,6 +587,9 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
         stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(d.PartIndex)].IndexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _shadowMapSize, _shadowMapSize);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 glm::vec4 SceneRenderer::BackgroundDisplayColor(glm::vec4 linear) {

@@ -167,7 +167,7 @@ private:
     GLint _depthModel = -1, _depthLightViewProjection = -1, _backgroundColor = -1;
     GLint _flatModel = -1, _flatViewProjection = -1;
     GLuint _emptyVao = 0;
-    GLuint _shadowFramebuffer = 0, _shadowTexture = 0;
+    GLuint _shadowFramebuffer = 0, _shadowDepth = 0, _shadowTexture = 0;  // drawn into, copied into the read one
     int _shadowMapSize = 0;
     RenderSettings _settings;
 
