@@ -252,17 +252,16 @@ void Renderer::Render() {
     const GLuint scene = target.SceneFramebuffer ? target.SceneFramebuffer : _presentFramebuffer;
     const GLuint final = target.Resolves() ? (direct ? _presentFramebuffer : target.FinalFramebuffer) : scene;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene);
-    glViewport(0, 0, sceneWidth, sceneHeight);
-    glDepthMask(GL_TRUE);
     const Camera* camera = Camera::Main();
-    glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);
-    if (camera && !_floorPass) clear = SceneRenderer::BackgroundDisplayColor(camera->backgroundColor);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (_floorPass) {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gpu.Scene.DrawFloor(camera, sceneWidth, sceneHeight, height, _stats, gpu.Counter);
     } else {
+        // The 3D pass binds and clears its target itself, after the shadow map.
         gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
         if (target.Samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);

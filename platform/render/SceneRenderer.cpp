@@ -711,7 +711,19 @@ void SceneRenderer::SetFrameUniforms(const Camera& camera, const glm::mat4& view
 void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target,
                          RenderStats& stats, WorkCounter& counter) {
     stats.HasCamera = camera != nullptr;
+    // Cleared only once the shadow map is drawn: a clear followed by a switch to
+    // the map's framebuffer would go to the rasteriser as a pass of its own.
+    const auto bindAndClear = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        const glm::vec4 clear =
+            camera ? BackgroundDisplayColor(camera->backgroundColor) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
     if (!camera) {
+        bindAndClear();
         counter.BeginPass(RenderPass::Scene);
         DrawBackground(nullptr);
         counter.EndPass(RenderPass::Scene);
@@ -737,8 +749,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
         counter.EndPass(RenderPass::Shadow);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
+    bindAndClear();
 
     counter.BeginPass(RenderPass::Scene);
     glEnable(GL_DEPTH_TEST);

@@ -43,7 +43,7 @@ public:
         _shadowHeldValid = false;
     }
 
-    // Draws into `target` (already bound and cleared), `width` x `height` pixels.
+    // Draws into `target`, `width` x `height` pixels, which it clears to the camera's background.
     // Round shapes get the detail their outline needs on a screen `shownHeight`
     // pixels high (the frame's, when this pass is filtered up to it).
     void Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target, RenderStats& stats,
