@@ -159,6 +159,7 @@ bool Renderer::Initialise(std::string& error) {
     gpu->Counter.Initialise();
     gpu->Scene.Apply(_settings);
     gpu->Scene.SetReuseShadowMap(_reuseShadowMap);
+    gpu->Scene.SetDrawOnlyFacing(_onlyFacing);
     gpu->Applied = _settings;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -192,6 +193,11 @@ void Renderer::SetCountWork(bool count) {
 
 void Renderer::SetTimePasses(bool time) {
     if (_gpu) _gpu->Counter.SetTiming(time);
+}
+
+void Renderer::SetDrawOnlyFacing(bool only) {
+    _onlyFacing = only;
+    if (_gpu) _gpu->Scene.SetDrawOnlyFacing(only);
 }
 
 void Renderer::SetReuseShadowMap(bool reuse) {

@@ -150,7 +150,7 @@ bool SceneRenderer::Initialise(std::string& error) {
         levels.Box = AllMeshes[i] == PrimitiveMesh::Cube;
         for (int level = 0; level < levels.Count; ++level) {
             const int segments = levels.Count > 1 ? DetailSegments[level] : MaxSegments;
-            const MeshData data = BuildPrimitiveMesh(AllMeshes[i], segments);
+            MeshData data = BuildPrimitiveMesh(AllMeshes[i], segments);
             GpuMesh& mesh = levels.Levels[static_cast<std::size_t>(level)];
             glGenVertexArrays(1, &mesh.Vao);
             glGenBuffers(1, &mesh.Vertices);
@@ -159,9 +159,18 @@ bool SceneRenderer::Initialise(std::string& error) {
             glBindBuffer(GL_ARRAY_BUFFER, mesh.Vertices);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
                          data.Vertices.data(), GL_STATIC_DRAW);
+            // A round shape's facing sets follow its own triangles in the same index buffer.
+            FacingSets facing;
+            if (levels.Count > 1 && data.Parts.size() == 1) facing = BuildFacingSets(data);
+            const auto own = static_cast<std::uint32_t>(data.Indices.size());
+            data.Indices.insert(data.Indices.end(), facing.Indices.begin(), facing.Indices.end());
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
                          data.Indices.data(), GL_STATIC_DRAW);
+            mesh.HasFacing = !facing.Indices.empty();
+            for (std::size_t bin = 0; mesh.HasFacing && bin < mesh.Facing.size(); ++bin)
+                mesh.Facing[bin] = {static_cast<GLsizei>(own + facing.Ranges[bin].FirstIndex),
+                                    static_cast<GLsizei>(facing.Ranges[bin].IndexCount)};
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                                   reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
@@ -325,6 +334,8 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
                               ? DetailLevels - 1
                               : DetailLevelFor(outline * pixelsPerUnit / nearest, _settings.EdgeError);
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        const int facingBin =
+            IsRound(AllMeshes[meshIndex]) ? FacingBin(glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f))) : -1;
         const bool inView = frustum.Touches(centre, radius);
         const GpuMesh& mesh = levels.At(level);
         for (std::size_t part = 0; part < mesh.PartCount; ++part) {
@@ -344,6 +355,7 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
             record.Depth = depth;
             record.Level = level;
             record.Mirrored = mirrored;
+            record.FacingBin = facingBin;
             _all.push_back(record);
             if (!inView) {
                 ++stats.MeshesCulled;
@@ -639,6 +651,11 @@ void SceneRenderer::DrawSky(const Camera* camera, int width, int height, RenderS
     }
 }
 
+const SceneRenderer::GpuPart& SceneRenderer::DrawnPart(const DrawRecord& r, const GpuMesh& mesh) const {
+    if (_onlyFacing && mesh.HasFacing && r.FacingBin >= 0) return mesh.Facing[static_cast<std::size_t>(r.FacingBin)];
+    return mesh.Parts[static_cast<std::size_t>(r.PartIndex)];
+}
+
 void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& stats) {
     const GpuMesh* bound = nullptr;
     const LitVariant* current = nullptr;
@@ -688,8 +705,9 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& s
             glBindVertexArray(mesh.Vao);
             bound = &mesh;
         }
-        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
-        stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+        const GpuPart& part = DrawnPart(r, mesh);
+        DrawPart(part);
+        stats.Triangles += part.IndexCount / 3;
     }
 }
 
@@ -813,8 +831,9 @@ void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int s
             glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
             SetMatrix(_flatModel, r.Model);
             glBindVertexArray(mesh.Vao);
-            DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
-            stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+            const GpuPart& part = DrawnPart(r, mesh);
+            DrawPart(part);
+            stats.Triangles += part.IndexCount / 3;
         }
     counter.EndPass(RenderPass::Scene);
     glBindVertexArray(0);
