@@ -47,6 +47,7 @@ FacingSets BuildFacingSets(const MeshData& mesh) {
         const glm::vec3 c = mesh.Vertices[mesh.Indices[t * 3 + 2]].Position;
         normals[t] = glm::normalize(glm::cross(b - a, c - a));
     }
+    sets.Indices.reserve(mesh.Indices.size() * FacingSets::Bins * 3 / 4);  // about what the bins keep
     constexpr float step = 2.0f / static_cast<float>(FacingSets::Cells);
     for (int face = 0; face < 6; ++face)
         for (int i = 0; i < FacingSets::Cells; ++i)
