@@ -1,8 +1,13 @@
 #include "platform/content/ContentFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <memory>
 #include <system_error>
 
 namespace Platform::Content {
@@ -26,6 +31,36 @@ bool Inside(const fs::path& path, const fs::path& folder) {
     return f == folder.end();
 }
 
+// The whole of a regular file, read with one open and as few reads as it takes;
+// false when it cannot be opened or read. O_NONBLOCK: a FIFO put in its place
+// since it was listed is not waited on.
+bool ReadWhole(const fs::path& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        // One byte more than the size, so a file read whole ends in a read of 0.
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t used = 0;
+        for (;;) {
+            if (used == bytes.size()) bytes.resize(bytes.size() * 2);  // it grew since
+            const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) ok = false;
+            if (got <= 0) break;
+            used += static_cast<std::size_t>(got);
+        }
+        bytes.resize(used);
+    }
+    ::close(fd);
+    return ok;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
 // Walks one folder. Links are followed only while they stay inside the content
 // folder; each folder is read once, so links that lead back up end there.
 class Walker {
@@ -42,18 +77,29 @@ public:
             Fault(relative, "folders nested deeper than " + std::to_string(MaxDepth) + " levels");
             return;
         }
-        fs::directory_iterator it(onDisk, error);
-        if (error) {
-            Fault(relative, "cannot read the folder: " + error.message());
+        // The listing's own file types spare a status call for every plain file and folder.
+        std::unique_ptr<DIR, DirCloser> dir(::opendir(onDisk.c_str()));
+        if (!dir) {
+            Fault(relative, "cannot read the folder: " + std::error_code(errno, std::system_category()).message());
             return;
         }
         _walking.push_back(real);
-        for (; it != fs::directory_iterator(); it.increment(error)) {
-            if (error) {
-                Fault(relative, "cannot read the folder: " + error.message());
+        for (;;) {
+            errno = 0;
+            const dirent* item = ::readdir(dir.get());
+            if (!item) {
+                if (errno != 0)
+                    Fault(relative,
+                          "cannot read the folder: " + std::error_code(errno, std::system_category()).message());
                 break;
             }
-            Entry(it->path(), relative / it->path().filename());
+            const std::string_view name = item->d_name;
+            if (name == "." || name == "..") continue;
+            const fs::path entry = onDisk / name;
+            const fs::path entryRelative = relative / name;
+            if (item->d_type == DT_REG) File(entry, entryRelative);
+            else if (item->d_type == DT_DIR) Folder(entry, entryRelative);
+            else Entry(entry, entryRelative);  // links, and file systems that do not say
         }
         _walking.pop_back();
     }
@@ -95,14 +141,18 @@ private:
             Fault(relative, std::string("cannot read: ") + KindName(status.type()));
             return;
         }
-        std::ifstream in(onDisk, std::ios::binary);
-        std::ostringstream bytes;
-        if (in.is_open()) bytes << in.rdbuf();
-        if (!in.is_open() || in.bad()) {
+        File(onDisk, relative);
+    }
+
+    // A regular file, or a link that leads to one inside the folder.
+    void File(const fs::path& onDisk, const fs::path& relative) {
+        if (relative.extension() != ".json") return;  // not content: notes, pictures for people, ...
+        std::string bytes;
+        if (!ReadWhole(onDisk, bytes)) {
             Fault(relative, "cannot read the file");
             return;
         }
-        _files.Set(relative.generic_string(), std::move(bytes).str());
+        _files.Set(relative.generic_string(), std::move(bytes));
     }
 
     void Fault(const fs::path& relative, const std::string& rule) {
