@@ -13,6 +13,7 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/content/detail/JsonReader.h"
 #include "platform/content/detail/LibraryData.h"
 #include "platform/content/detail/Session.h"
 #include "platform/log/Log.h"
@@ -78,7 +79,8 @@ public:
 // Parses one file; the fault message, or "" when it parsed.
 std::string Parse(Document& document) {
     try {
-        document.json = nlohmann::json::parse(document.text);
+        // The quick reader takes the usual file; the library reads the rest and words the faults.
+        if (!detail::ReadJson(document.text, document.json)) document.json = nlohmann::json::parse(document.text);
         document.parsed = true;
     } catch (const nlohmann::json::parse_error& e) {
         // Line and column of the last byte read; the library counts bytes from 1.
