@@ -15,20 +15,19 @@ using Platform::Quote;
 // shared file it came from.
 class InstanceContext final : public CheckContext {
 public:
-    InstanceContext(Session& session, const std::string& file, const std::string& pointer,
-                    const std::string& sharedName)
+    InstanceContext(Session& session, const std::string& file, std::string_view pointer, const std::string& sharedName)
         : _session(session), _file(file), _pointer(pointer), _sharedName(sharedName) {}
 
     void Fault(std::string_view field, std::string rule) override { FaultAt(PointerJoin("", field), std::move(rule)); }
     void FaultAt(std::string_view subPointer, std::string rule) override {
-        std::string pointer = _pointer;
+        std::string pointer(_pointer);
         pointer.append(subPointer);
         // A value that could not be read already has its message.
         if (_session.Faults().Touches(_file, pointer)) return;
         _session.Faults().AddCheck(_file, pointer, rule);
     }
     bool HasFault(std::string_view field) const override {
-        return _session.Faults().Touches(_file, _pointer + PointerJoin("", field));
+        return _session.Faults().Touches(_file, std::string(_pointer) + PointerJoin("", field));
     }
     std::string Describe(const GameObject& object) const override { return _session.Describe(object); }
     std::string TypeName(std::type_index type) const override { return _session.TypeName(type); }
@@ -38,7 +37,7 @@ public:
 private:
     Session& _session;
     const std::string& _file;
-    const std::string& _pointer;
+    std::string_view _pointer;
     const std::string& _sharedName;
 };
 
@@ -122,7 +121,7 @@ void Session::Finish(const TypeInfo& info, void* object, const Node& node, const
         }
     }
     if (info.checks.empty() || _data.lenient) return;
-    PendingCheck check{&info, object, node.File(), node.Pointer(), sharedName};
+    PendingCheck check{&info, object, node.File(), std::string(node.Pointer()), sharedName};
     // A temporary goes away before the reference pass: check it now.
     if (_temporary > 0) RunCheck(check);
     else _checks.push_back(std::move(check));
