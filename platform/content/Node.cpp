@@ -132,6 +132,11 @@ std::vector<std::string> Node::Keys() const {
     return keys;
 }
 
+void Node::VisitKeys(void (*visit)(void*, std::string_view), void* context) const {
+    if (!_value || !J(_value).is_object()) return;
+    for (const auto& [key, value] : J(_value).get_ref<const Json::object_t&>()) visit(context, key);
+}
+
 const std::string& Node::File() const { return _file ? *_file : NoFile(); }
 
 std::string PointerJoin(std::string_view pointer, std::string_view key) {

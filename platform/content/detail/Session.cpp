@@ -77,11 +77,12 @@ void Session::ReadStructAs(const TypeInfo& info, void* object, const Node& node,
 
 void Session::ReadFields(const TypeInfo& info, void* object, const Node& node, std::string_view extraKey,
                          const std::vector<ObjectOverride>* overrides, const std::string& path) {
-    for (const std::string& key : node.Keys())
+    node.EachKey([&](std::string_view key) {
         if (key != extraKey && !info.FindField(key)) Fault(node.Get(key), "unknown field");
+    });
     for (const FieldInfo& field : info.fields) {
         Node value = node.Get(field.name);
-        if (overrides) {
+        if (overrides && !overrides->empty()) {
             // The outermost variant wins; the ones it shadows count as applied.
             const std::string key = info.name + "/" + field.name;
             bool overridden = false;
@@ -188,11 +189,11 @@ std::shared_ptr<void> Session::ReadShared(std::type_index type, const Node& node
     const TypeInfo* info = Registry().Find(type);
     auto named = [&](const std::string& key) -> std::shared_ptr<void> {
         bool clean = true;
-        for (const std::string& other : node.Keys())
-            if (other != key) {
-                Fault(node.Get(other), "unknown field");
-                clean = false;
-            }
+        node.EachKey([&](std::string_view other) {
+            if (other == key) return;
+            Fault(node.Get(other), "unknown field");
+            clean = false;
+        });
         const Node nameNode = node.Get(key);
         if (!nameNode.IsString()) {
             Fault(nameNode, "expected a string");
@@ -224,11 +225,11 @@ bool Session::ParseReference(const Node& node, ReferenceRequest& request) {
         return false;
     }
     bool clean = true;
-    for (const std::string& key : node.Keys())
-        if (key != "ref" && key != "template" && key != "component") {
-            Fault(node.Get(key), "unknown field");
-            clean = false;
-        }
+    node.EachKey([&](std::string_view key) {
+        if (key == "ref" || key == "template" || key == "component") return;
+        Fault(node.Get(key), "unknown field");
+        clean = false;
+    });
     if (node.Has("ref")) {
         const Node path = node.Get("ref");
         if (!path.IsString() || path.AsString().empty()) {
