@@ -16,6 +16,7 @@
 #include "platform/content/detail/JsonReader.h"
 #include "platform/content/detail/LibraryData.h"
 #include "platform/content/detail/Session.h"
+#include "platform/content/detail/TreeDisposal.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
@@ -239,6 +240,14 @@ void ContentLibrary::Clear() {
     if (Runtime::Exists())
         for (auto& [name, entry] : _data->templates)
             if (GameObject* root = entry.root.Get()) GameObject::Destroy(*root);
+    // The parsed files are plain data: freed off this thread.
+    std::vector<nlohmann::json> trees;
+    std::vector<std::string> texts;
+    for (auto& [path, document] : _data->documents) {
+        if (!document.json.is_null()) trees.push_back(std::move(document.json));
+        if (!document.text.empty()) texts.push_back(std::move(document.text));
+    }
+    detail::FreeInBackground(std::move(trees), std::move(texts));
     const TypeRegistry* registry = _data->registry;
     _data = std::make_unique<LibraryData>();
     _data->registry = registry;
@@ -351,11 +360,20 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
     data.loaded = true;
     // Everything but the scenes was built from its file above and is never read
     // again; scenes are built from their parsed tree each time they load. Source
-    // text is only for syntax faults. So keep only the scenes' trees.
+    // text is only for syntax faults. So keep only the scenes' trees, and free the
+    // rest off this thread (TreeDisposal.h).
+    std::vector<nlohmann::json> trees;
+    std::vector<std::string> texts;
+    trees.reserve(data.documents.size());
+    texts.reserve(data.documents.size());
     for (auto& [path, document] : data.documents) {
-        std::string().swap(document.text);
-        if (!NameIn(path, "scenes", name)) document.json = nlohmann::json();
+        texts.push_back(std::move(document.text));
+        document.text = std::string();
+        if (NameIn(path, "scenes", name)) continue;
+        trees.push_back(std::move(document.json));
+        document.json = nlohmann::json();
     }
+    detail::FreeInBackground(std::move(trees), std::move(texts));
     Log::Info("content: " + std::to_string(data.templates.size()) + " templates, " +
               std::to_string(data.assets.size()) + " assets, " + std::to_string(data.scenes.size()) + " scenes in " +
               std::to_string(static_cast<int>(milliseconds + 0.5)) + " ms");
