@@ -31,7 +31,7 @@ bool Inside(const fs::path& path, const fs::path& folder) {
     return f == folder.end();
 }
 
-// The whole of a regular file, read with one open and as few reads as it takes;
+// The whole of a regular file, read with one open and one read as a rule;
 // false when it cannot be opened or read. O_NONBLOCK: a FIFO put in its place
 // since it was listed is not waited on.
 bool ReadWhole(const fs::path& path, std::string& bytes) {
@@ -40,15 +40,14 @@ bool ReadWhole(const fs::path& path, std::string& bytes) {
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok) {
-        // One byte more than the size, so a file read whole ends in a read of 0.
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        // The size it had when opened: what is written to it meanwhile is not read.
+        bytes.resize(static_cast<std::size_t>(info.st_size));
         std::size_t used = 0;
-        for (;;) {
-            if (used == bytes.size()) bytes.resize(bytes.size() * 2);  // it grew since
+        while (used < bytes.size()) {
             const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) ok = false;
-            if (got <= 0) break;
+            if (got <= 0) break;  // it shrank since
             used += static_cast<std::size_t>(got);
         }
         bytes.resize(used);
