@@ -240,14 +240,6 @@ void ContentLibrary::Clear() {
     if (Runtime::Exists())
         for (auto& [name, entry] : _data->templates)
             if (GameObject* root = entry.root.Get()) GameObject::Destroy(*root);
-    // The parsed files are plain data: freed off this thread.
-    std::vector<nlohmann::json> trees;
-    std::vector<std::string> texts;
-    for (auto& [path, document] : _data->documents) {
-        if (!document.json.is_null()) trees.push_back(std::move(document.json));
-        if (!document.text.empty()) texts.push_back(std::move(document.text));
-    }
-    detail::FreeInBackground(std::move(trees), std::move(texts));
     const TypeRegistry* registry = _data->registry;
     _data = std::make_unique<LibraryData>();
     _data->registry = registry;
