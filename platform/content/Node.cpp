@@ -50,7 +50,8 @@ Node::Node(const void* value, const std::string* file, std::string_view pointer)
 
 Node::Node(const void* value, const std::string* file, std::string_view parent, std::string_view step, bool key)
     : _value(value), _file(file) {
-    const std::size_t size = parent.size() + 1 + (key ? EscapedSize(step) : step.size());
+    const std::size_t stepSize = key ? EscapedSize(step) : step.size();
+    const std::size_t size = parent.size() + 1 + stepSize;
     char* out = _short.data();
     if (size > ShortPointer) {
         _long.resize(size);
@@ -61,8 +62,8 @@ Node::Node(const void* value, const std::string* file, std::string_view parent, 
     std::memcpy(out, parent.data(), parent.size());
     out += parent.size();
     *out++ = '/';
-    if (key) AppendEscaped(out, step);
-    else std::memcpy(out, step.data(), step.size());
+    if (stepSize != step.size()) AppendEscaped(out, step);
+    else std::memcpy(out, step.data(), step.size());  // nothing to escape, as a rule
 }
 
 Node::Kind Node::kind() const {

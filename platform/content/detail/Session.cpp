@@ -134,10 +134,14 @@ bool Session::ReadEnum(std::type_index type, const Node& node, long long& value)
         Fault(node, TypeName(type) + " is not a registered enum");
         return false;
     }
-    std::string names;
-    for (const auto& [name, v] : info->enumValues) names += (names.empty() ? "" : ", ") + name;
+    // Only a fault lists the names: an enum is read for nearly every mesh.
+    auto names = [info] {
+        std::string all;
+        for (const auto& [name, v] : info->enumValues) all += (all.empty() ? "" : ", ") + name;
+        return all;
+    };
     if (!node.IsString()) {
-        Fault(node, "expected one of: " + names);
+        Fault(node, "expected one of: " + names());
         return false;
     }
     for (const auto& [name, v] : info->enumValues) {
@@ -146,7 +150,7 @@ bool Session::ReadEnum(std::type_index type, const Node& node, long long& value)
             return true;
         }
     }
-    Fault(node, "unknown value " + Quote(node.AsString()) + " (expected one of: " + names + ")");
+    Fault(node, "unknown value " + Quote(node.AsString()) + " (expected one of: " + names() + ")");
     return false;
 }
 
