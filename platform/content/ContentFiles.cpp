@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <system_error>
+#include <thread>
+
+#include "platform/content/detail/UsableCores.h"
 
 namespace Platform::Content {
 namespace {
@@ -60,12 +64,46 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// A file the walk found, read once the walk is done.
+struct PendingFile {
+    fs::path onDisk;
+    std::string relative;
+    std::size_t faultsBefore = 0;  // walk faults met before it, so that faults keep the walk's order
+    std::string bytes;
+    bool read = false;
+};
+
+// Reading is most of the walk (system calls, each file on its own): a large
+// folder is read on every usable core.
+constexpr std::size_t ParallelReadFiles = 64;
+
+void ReadAll(std::vector<PendingFile>& pending) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1))
+            pending[i].read = ReadWhole(pending[i].onDisk, pending[i].bytes);
+    };
+    std::vector<std::jthread> helpers;
+    if (pending.size() >= ParallelReadFiles) {
+        const std::size_t count = std::min(detail::UsableCores(), pending.size()) - 1;
+        helpers.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are do the rest
+            }
+        }
+    }
+    work();
+}
+
 // Walks one folder. Links are followed only while they stay inside the content
 // folder; each folder is read once, so links that lead back up end there.
 class Walker {
 public:
-    Walker(ContentFiles& files, std::vector<std::string>& faults, fs::path root)
-        : _files(files), _faults(faults), _root(std::move(root)) {}
+    Walker(std::vector<PendingFile>& pending, std::vector<std::string>& faults, fs::path root)
+        : _pending(pending), _faults(faults), _root(std::move(root)) {}
 
     void Folder(const fs::path& onDisk, const fs::path& relative) {
         std::error_code error;
@@ -143,22 +181,20 @@ private:
         File(onDisk, relative);
     }
 
-    // A regular file, or a link that leads to one inside the folder.
+    // A regular file, or a link that leads to one inside the folder: read after the walk.
     void File(const fs::path& onDisk, const fs::path& relative) {
         if (relative.extension() != ".json") return;  // not content: notes, pictures for people, ...
-        std::string bytes;
-        if (!ReadWhole(onDisk, bytes)) {
-            Fault(relative, "cannot read the file");
-            return;
-        }
-        _files.Set(relative.generic_string(), std::move(bytes));
+        PendingFile& file = _pending.emplace_back();
+        file.onDisk = onDisk;
+        file.relative = relative.generic_string();
+        file.faultsBefore = _faults.size();
     }
 
     void Fault(const fs::path& relative, const std::string& rule) {
         _faults.push_back((relative.empty() ? std::string(".") : relative.generic_string()) + ": " + rule);
     }
 
-    ContentFiles& _files;
+    std::vector<PendingFile>& _pending;
     std::vector<std::string>& _faults;
     static constexpr std::size_t MaxDepth = 32;
     fs::path _root;                  // canonical
@@ -179,7 +215,17 @@ ContentFiles ContentFiles::FromDirectory(const std::filesystem::path& root) {
         files._readFaults.push_back(root.string() + ": cannot read the content folder: " + error.message());
         return files;
     }
-    Walker(files, files._readFaults, real).Folder(root, fs::path());
+    std::vector<PendingFile> pending;
+    std::vector<std::string> walkFaults;
+    Walker(pending, walkFaults, real).Folder(root, fs::path());
+    ReadAll(pending);
+    std::size_t fault = 0;
+    for (PendingFile& file : pending) {
+        while (fault < file.faultsBefore) files._readFaults.push_back(std::move(walkFaults[fault++]));
+        if (file.read) files.Set(std::move(file.relative), std::move(file.bytes));
+        else files._readFaults.push_back(file.relative + ": cannot read the file");
+    }
+    while (fault < walkFaults.size()) files._readFaults.push_back(std::move(walkFaults[fault++]));
     return files;
 }
 

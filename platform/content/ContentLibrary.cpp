@@ -9,14 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 #include "platform/content/FieldCodec.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/content/detail/JsonReader.h"
 #include "platform/content/detail/LibraryData.h"
 #include "platform/content/detail/Session.h"
 #include "platform/content/detail/TreeDisposal.h"
+#include "platform/content/detail/UsableCores.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
@@ -105,14 +104,6 @@ std::string Parse(Document& document) {
     return {};
 }
 
-// The cores this process may run on (taskset included), at least one.
-std::size_t UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Parsing is a third of a start's work and every file stands alone, so a
 // large folder is parsed on every usable core. Faults are kept in file order.
 constexpr std::size_t ParallelParseBytes = 256 * 1024;
@@ -126,7 +117,7 @@ void ParseAll(const std::vector<Document*>& documents, std::size_t bytes, detail
     };
     std::vector<std::jthread> helpers;
     if (bytes >= ParallelParseBytes) {
-        const std::size_t count = std::min(UsableCores(), documents.size()) - 1;
+        const std::size_t count = std::min(detail::UsableCores(), documents.size()) - 1;
         helpers.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             try {
