@@ -281,6 +281,12 @@ std::filesystem::path SynthCache::EntryPath(Kind kind, std::uint64_t key) const 
     return _folder / file;
 }
 
+bool SynthCache::Holds(Kind kind, std::uint64_t key) const {
+    if (!enabled()) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(EntryPath(kind, key), error);
+}
+
 bool SynthCache::ReadSound(std::uint64_t key, SoundShape& shape, std::vector<float>& samples) const {
     if (!enabled()) return false;
     Header header;
