@@ -102,7 +102,8 @@ TEST(SynthBackground, LateResourcesHaveTheirSizeAtOnceAndTheirDataOnceMade) {
 }
 
 // A run that plays and draws nothing (headless) only fills the cache: what it
-// holds is left unread, what it lacks is made and kept; switched off, both arrive.
+// holds is left unread, what it lacks or holds damaged is made and kept;
+// switched off, both arrive.
 TEST(SynthBackground, FillingTheCacheOnlyReadsNothingItHoldsAndMakesWhatItLacks) {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "synth-background-fill";
     std::filesystem::remove_all(folder);
@@ -120,13 +121,16 @@ TEST(SynthBackground, FillingTheCacheOnlyReadsNothingItHoldsAndMakesWhatItLacks)
         EXPECT_TRUE(cache.Holds(Platform::SynthCache::Kind::Sound, soundKey));
         EXPECT_TRUE(cache.Holds(Platform::SynthCache::Kind::Picture, pictureKey));
     }
-    std::filesystem::remove(cache.EntryPath(Platform::SynthCache::Kind::Picture, pictureKey));
+    // A damaged entry (here cut short) counts as missing.
+    const std::filesystem::path picture = cache.EntryPath(Platform::SynthCache::Kind::Picture, pictureKey);
+    std::filesystem::resize_file(picture, std::filesystem::file_size(picture) - 3);
+    EXPECT_FALSE(cache.Holds(Platform::SynthCache::Kind::Picture, pictureKey));
     {
         const Loaded later = Load(Folder(), folder, SynthTiming::Background);
         Platform::SynthProviders::WaitForBackground();
         EXPECT_FALSE(later.knock->ready()) << "read from the cache though nothing plays it";
         EXPECT_EQ(later.knock->frames(), expectedSound->frames());  // its length is known all the same
-        EXPECT_TRUE(later.dot->Ready()) << "the missing picture is made";
+        EXPECT_TRUE(later.dot->Ready()) << "the damaged picture is made again";
         EXPECT_TRUE(cache.Holds(Platform::SynthCache::Kind::Picture, pictureKey)) << "and kept";
     }
     Platform::SynthProviders::SetFillCacheOnly(false);
