@@ -8,12 +8,39 @@
 namespace Platform::Content::detail {
 namespace {
 
+// Empties a tree from the leaves up, so that the library's destructor (which
+// flattens a container's children into a heap-allocated stack) only ever meets
+// empty containers: the freeing thread frees and never allocates, which the
+// game's frames running beside it may count on. Deeper than `MaxDrainDepth`
+// the library's own destructor takes over (files nested that deep are read by
+// the library's parser anyway).
+constexpr int MaxDrainDepth = 200;
+
+void Drain(nlohmann::json& value, int depth) {
+    if (depth >= MaxDrainDepth) return;
+    if (value.is_array()) {
+        auto& elements = *value.get_ptr<nlohmann::json::array_t*>();
+        while (!elements.empty()) {
+            Drain(elements.back(), depth + 1);
+            elements.pop_back();
+        }
+    } else if (value.is_object()) {
+        auto& members = *value.get_ptr<nlohmann::json::object_t*>();
+        for (auto it = members.begin(); it != members.end();) {
+            Drain(it->second, depth + 1);
+            it = members.erase(it);
+        }
+    }
+}
+
 class Disposal {
 public:
     Disposal() = default;
     Disposal(const Disposal&) = delete;
     Disposal& operator=(const Disposal&) = delete;
-    ~Disposal() {
+    ~Disposal() { Join(); }
+
+    void Join() {
         std::lock_guard lock(_mutex);
         if (_thread.joinable()) _thread.join();
     }
@@ -23,6 +50,7 @@ public:
         if (_thread.joinable()) _thread.join();  // the one before is long done, as a rule
         try {
             _thread = std::thread([trees = std::move(trees), texts = std::move(texts)]() mutable {
+                for (nlohmann::json& tree : trees) Drain(tree, 0);
                 trees.clear();
                 texts.clear();
             });
@@ -47,5 +75,7 @@ void FreeInBackground(std::vector<nlohmann::json> trees, std::vector<std::string
     if (trees.empty() && texts.empty()) return;
     TheDisposal().Hand(std::move(trees), std::move(texts));
 }
+
+void WaitForBackgroundFrees() { TheDisposal().Join(); }
 
 }  // namespace Platform::Content::detail
