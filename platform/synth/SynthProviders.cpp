@@ -80,12 +80,14 @@ double Cost(const Content::ResourceRequest& request, const Sprite*) {
 constexpr int PictureRank = 0;
 constexpr int SoundRank = 1;
 
-// A late clip of the recipe's length, its samples read from the cache or made
-// in the background. Throws SynthError when the recipe does not read.
+// On for runs that play and draw nothing: background work only fills the cache.
 std::atomic<bool>& FillCacheOnly() {
     static std::atomic<bool> on{false};
     return on;
 }
+
+// A late clip of the recipe's length, its samples read from the cache or made
+// in the background. Throws SynthError when the recipe does not read.
 
 std::shared_ptr<const AudioClip> Late(const nlohmann::json& json, const Content::ResourceRequest& request,
                                       std::uint64_t key, const std::filesystem::path& folder, const AudioClip*) {
