@@ -27,7 +27,8 @@ public:
         float RetrySeconds = 15.0f;   // the first pause before a level left behind is tried again
         // About the share of a level's frame time that the next level down
         // takes: a stretch too slow for the level below as well steps down
-        // past it at once, so that fewer slow frames are shown on the way.
+        // past it at once, so that fewer slow frames are shown on the way
+        // (0: one level at a time).
         float NextLevelShare = 0.65f;
     };
 
