@@ -245,8 +245,7 @@ void Renderer::Render() {
     // A window without a depth buffer (software GL's flat 2D path wants none)
     // takes a plain full-size 3D pass as a copy by the post pass: cheaper there
     // than the blit of an off-screen frame.
-    const bool copies =
-        _present && _presentDirect && !gpu.WindowHasDepth && samples <= 1 && !smoothing && !scaled && !_floorPass;
+    const bool copies = _present && _presentDirect && !gpu.WindowHasDepth && samples <= 1 && !smoothing && !scaled;
     const bool direct =
         _present && _presentDirect && (gpu.WindowHasDepth || samples > 1 || smoothing || scaled || copies);
     FrameTarget& target = gpu.Target;
@@ -275,6 +274,11 @@ void Renderer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (_floorPass) {
         gpu.Scene.DrawFloor(camera, sceneWidth, sceneHeight, height, _stats, gpu.Counter);
+        // Into the window as the level's frame goes there, so that the floor pays the same copy.
+        if (target.Copies) {
+            glBindFramebuffer(GL_FRAMEBUFFER, final);
+            gpu.Post.Upscale(target.SceneColor, width, height);
+        }
     } else {
         gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
         if (target.Samples > 1) {
