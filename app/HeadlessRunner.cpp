@@ -32,9 +32,11 @@ int RunHeadless(const AppOptions& options) {
     // Sounds and pictures still being made when the run ends are settled here,
     // before the store lets go of the data folder. Nothing a headless run writes
     // depends on samples or pixels (it mixes nothing), and every clip's length
-    // and picture's size is known at load, so it need not wait for them.
+    // and picture's size is known at load, so it need not wait for them, nor
+    // read the ones the cache holds: it only fills the cache for the window.
     UseBackgroundSynthesis();
     BackgroundSynthesis synthesis;
+    synthesis.FillCacheOnly();
 
     Platform::Runtime runtime;
     runtime.input().SetScreenSize(options.Width.value_or(HeadlessWidth), options.Height.value_or(HeadlessHeight));

@@ -77,8 +77,14 @@ void UseBackgroundSynthesis() {
     });
 }
 
+void BackgroundSynthesis::FillCacheOnly() {
+    _fillOnly = true;
+    Platform::SynthProviders::SetFillCacheOnly(true);
+}
+
 BackgroundSynthesis::~BackgroundSynthesis() {
     Platform::SynthProviders::StopBackground();
+    if (_fillOnly) Platform::SynthProviders::SetFillCacheOnly(false);
     if (!_prune) return;
     const Platform::SynthCache::PruneResult removed = Platform::SynthProviders::PruneCache();
     if (removed.files > 0)

@@ -47,9 +47,15 @@ public:
     // are removed (Platform::SynthProviders::PruneCache). At the end, so that the
     // start pays nothing for it.
     void PruneCacheAtEnd() { _prune = true; }
+    // For the length of this run, background work only makes what the cache
+    // lacks and reads nothing it holds (Platform::SynthProviders::SetFillCacheOnly):
+    // for the headless runner, which mixes no sound and draws no picture, so a
+    // later start reads none of the cache's megabytes.
+    void FillCacheOnly();
 
 private:
     bool _prune = false;
+    bool _fillOnly = false;
 };
 // The engine's and the game's types into `registry`, without the synthesiser:
 // sounds and pictures get the engine's stand-in providers (the fuzz target).

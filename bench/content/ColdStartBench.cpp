@@ -16,9 +16,12 @@
 // Then the figures the player sees: the game itself started N times (--runs,
 // default 7) to its first headless frame (`zombie-clinic --headless --frames 1`,
 // wall time of the whole process), first in a fresh data folder each time and
-// then with the cache full, each median against its goal.
+// then with the cache full, each median against its goal. With --against EXE
+// another build of the game (main's, say) is started the same way, run for run
+// in turn with this one, and its medians and this build's ratio to them are
+// printed: on a busy machine only a comparison in one run means anything.
 //
-//   content_bench [--content DIR] [--repeat N] [--runs N]
+//   content_bench [--content DIR] [--repeat N] [--runs N] [--against EXE]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -138,9 +141,9 @@ extern "C" char** environ;
 
 // Wall time of one run of the game to its first headless frame; negative when
 // it could not be started or failed.
-double TimeGame(const std::string& content, const std::filesystem::path& data) {
+double TimeGame(const std::string& exe, const std::string& content, const std::filesystem::path& data) {
     const std::string dataArg = data.string();
-    const char* argv[] = {ZC_GAME_EXE,     "--headless", "--content", content.c_str(), "--data-dir",
+    const char* argv[] = {exe.c_str(),     "--headless", "--content", content.c_str(), "--data-dir",
                           dataArg.c_str(), "--frames",   "1",         nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -148,7 +151,7 @@ double TimeGame(const std::string& content, const std::filesystem::path& data) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, ZC_GAME_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
+    const int spawned = posix_spawn(&child, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1.0;
     int status = 0;
@@ -166,23 +169,34 @@ Spread SpreadOf(std::vector<double> values) {
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
-// The game started `runs` times, first each time in a fresh data folder, then
-// with the cache of `warm` (full). False when a run failed.
-bool TimeGameStarts(const std::string& content, const std::filesystem::path& warm, int runs) {
+struct Starts {
     std::vector<double> first, later;
+};
+
+// One start in a fresh data folder, then one with the cache of `warm`; false when either failed.
+bool TimeStarts(const std::string& exe, const std::string& content, const std::filesystem::path& warm, Starts& out) {
+    const std::filesystem::path fresh = std::filesystem::temp_directory_path() / "zc-content-bench-fresh";
+    std::filesystem::remove_all(fresh);
+    out.first.push_back(TimeGame(exe, content, fresh));
+    std::filesystem::remove_all(fresh);
+    out.later.push_back(TimeGame(exe, content, warm));
+    if (out.first.back() >= 0.0 && out.later.back() >= 0.0) return true;
+    std::fprintf(stderr, "content_bench: %s did not run to its first frame\n", exe.c_str());
+    return false;
+}
+
+// The game started `runs` times, first each time in a fresh data folder, then
+// with the cache of `warm` (full); `against` (when given) in turn with it.
+// False when a run failed.
+bool TimeGameStarts(const std::string& content, const std::filesystem::path& warm, int runs,
+                    const std::string& against) {
+    Starts ours, theirs;
     for (int i = 0; i < runs; ++i) {
-        const std::filesystem::path fresh = std::filesystem::temp_directory_path() / "zc-content-bench-fresh";
-        std::filesystem::remove_all(fresh);
-        first.push_back(TimeGame(content, fresh));
-        std::filesystem::remove_all(fresh);
-        later.push_back(TimeGame(content, warm));
-        if (first.back() < 0.0 || later.back() < 0.0) {
-            std::fprintf(stderr, "content_bench: %s did not run to its first frame\n", ZC_GAME_EXE);
-            return false;
-        }
+        if (!TimeStarts(ZC_GAME_EXE, content, warm, ours)) return false;
+        if (!against.empty() && !TimeStarts(against, content, warm, theirs)) return false;
     }
-    const Spread a = SpreadOf(first);
-    const Spread b = SpreadOf(later);
+    const Spread a = SpreadOf(ours.first);
+    const Spread b = SpreadOf(ours.later);
     std::printf("the game to its first headless frame (zombie-clinic --headless --frames 1, %d runs each, wall time)\n",
                 runs);
     std::printf("  first run, fresh data folder  median %7.2f ms (range %.2f-%.2f)  %5.1f %% of the %.0f ms goal  %s\n",
@@ -190,6 +204,14 @@ bool TimeGameStarts(const std::string& content, const std::filesystem::path& war
     std::printf("  later run, cache full         median %7.2f ms (range %.2f-%.2f)  %5.1f %% of the %.0f ms goal  %s\n",
                 b.median, b.low, b.high, 100.0 * b.median / LaterGoalMs, LaterGoalMs,
                 b.median < LaterGoalMs ? "met" : "MISSED");
+    if (against.empty()) return true;
+    const Spread c = SpreadOf(theirs.first);
+    const Spread d = SpreadOf(theirs.later);
+    std::printf("  %s, in turn with it:\n", against.c_str());
+    std::printf("  first run, fresh data folder  median %7.2f ms (range %.2f-%.2f)  this build %.3fx of it\n", c.median,
+                c.low, c.high, a.median / c.median);
+    std::printf("  later run, cache full         median %7.2f ms (range %.2f-%.2f)  this build %.3fx of it\n", d.median,
+                d.low, d.high, b.median / d.median);
     return true;
 }
 
@@ -200,6 +222,7 @@ int main(int argc, char** argv) {
     options.ContentDir = ZC_CONTENT_DIR;  // the project's own content, unless --content names another
     int repeat = 5;
     int runs = 7;
+    std::string against;  // another build of the game, timed in turn with this one
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--content" && i + 1 < argc) {
@@ -208,8 +231,10 @@ int main(int argc, char** argv) {
             repeat = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--against" && i + 1 < argc) {
+            against = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: content_bench [--content DIR] [--repeat N] [--runs N]\n");
+            std::fprintf(stderr, "usage: content_bench [--content DIR] [--repeat N] [--runs N] [--against EXE]\n");
             return 2;
         }
     }
@@ -253,6 +278,6 @@ int main(int argc, char** argv) {
             median > 0.0 ? cold.content / median : 0.0, PeakKb());
     }
     std::fflush(stdout);
-    if (runs > 0 && !TimeGameStarts(App::ContentRoot(options), data, runs)) return 1;
+    if (runs > 0 && !TimeGameStarts(App::ContentRoot(options), data, runs, against)) return 1;
     return 0;
 }

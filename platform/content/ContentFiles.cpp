@@ -1,9 +1,18 @@
 #include "platform/content/ContentFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <atomic>
+#include <cerrno>
+#include <memory>
 #include <system_error>
+#include <thread>
+
+#include "platform/content/detail/UsableCores.h"
 
 namespace Platform::Content {
 namespace {
@@ -26,12 +35,75 @@ bool Inside(const fs::path& path, const fs::path& folder) {
     return f == folder.end();
 }
 
+// The whole of a regular file, read with one open and one read as a rule;
+// false when it cannot be opened or read. O_NONBLOCK: a FIFO put in its place
+// since it was listed is not waited on.
+bool ReadWhole(const fs::path& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        // The size it had when opened: what is written to it meanwhile is not read.
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t used = 0;
+        while (used < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) ok = false;
+            if (got <= 0) break;  // it shrank since
+            used += static_cast<std::size_t>(got);
+        }
+        bytes.resize(used);
+    }
+    ::close(fd);
+    return ok;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// A file the walk found, read once the walk is done.
+struct PendingFile {
+    fs::path onDisk;
+    std::string relative;
+    std::size_t faultsBefore = 0;  // walk faults met before it, so that faults keep the walk's order
+    std::string bytes;
+    bool read = false;
+};
+
+// Reading is most of the walk (system calls, each file on its own): a large
+// folder is read on every usable core.
+constexpr std::size_t ParallelReadFiles = 64;
+
+void ReadAll(std::vector<PendingFile>& pending) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1))
+            pending[i].read = ReadWhole(pending[i].onDisk, pending[i].bytes);
+    };
+    std::vector<std::jthread> helpers;
+    if (pending.size() >= ParallelReadFiles) {
+        const std::size_t count = std::min(detail::UsableCores(), pending.size()) - 1;
+        helpers.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are do the rest
+            }
+        }
+    }
+    work();
+}
+
 // Walks one folder. Links are followed only while they stay inside the content
 // folder; each folder is read once, so links that lead back up end there.
 class Walker {
 public:
-    Walker(ContentFiles& files, std::vector<std::string>& faults, fs::path root)
-        : _files(files), _faults(faults), _root(std::move(root)) {}
+    Walker(std::vector<PendingFile>& pending, std::vector<std::string>& faults, fs::path root)
+        : _pending(pending), _faults(faults), _root(std::move(root)) {}
 
     void Folder(const fs::path& onDisk, const fs::path& relative) {
         std::error_code error;
@@ -42,18 +114,29 @@ public:
             Fault(relative, "folders nested deeper than " + std::to_string(MaxDepth) + " levels");
             return;
         }
-        fs::directory_iterator it(onDisk, error);
-        if (error) {
-            Fault(relative, "cannot read the folder: " + error.message());
+        // The listing's own file types spare a status call for every plain file and folder.
+        std::unique_ptr<DIR, DirCloser> dir(::opendir(onDisk.c_str()));
+        if (!dir) {
+            Fault(relative, "cannot read the folder: " + std::error_code(errno, std::system_category()).message());
             return;
         }
         _walking.push_back(real);
-        for (; it != fs::directory_iterator(); it.increment(error)) {
-            if (error) {
-                Fault(relative, "cannot read the folder: " + error.message());
+        for (;;) {
+            errno = 0;
+            const dirent* item = ::readdir(dir.get());
+            if (!item) {
+                if (errno != 0)
+                    Fault(relative,
+                          "cannot read the folder: " + std::error_code(errno, std::system_category()).message());
                 break;
             }
-            Entry(it->path(), relative / it->path().filename());
+            const std::string_view name = item->d_name;
+            if (name == "." || name == "..") continue;
+            const fs::path entry = onDisk / name;
+            const fs::path entryRelative = relative / name;
+            if (item->d_type == DT_REG) File(entry, entryRelative);
+            else if (item->d_type == DT_DIR) Folder(entry, entryRelative);
+            else Entry(entry, entryRelative);  // links, and file systems that do not say
         }
         _walking.pop_back();
     }
@@ -95,21 +178,23 @@ private:
             Fault(relative, std::string("cannot read: ") + KindName(status.type()));
             return;
         }
-        std::ifstream in(onDisk, std::ios::binary);
-        std::ostringstream bytes;
-        if (in.is_open()) bytes << in.rdbuf();
-        if (!in.is_open() || in.bad()) {
-            Fault(relative, "cannot read the file");
-            return;
-        }
-        _files.Set(relative.generic_string(), std::move(bytes).str());
+        File(onDisk, relative);
+    }
+
+    // A regular file, or a link that leads to one inside the folder: read after the walk.
+    void File(const fs::path& onDisk, const fs::path& relative) {
+        if (relative.extension() != ".json") return;  // not content: notes, pictures for people, ...
+        PendingFile& file = _pending.emplace_back();
+        file.onDisk = onDisk;
+        file.relative = relative.generic_string();
+        file.faultsBefore = _faults.size();
     }
 
     void Fault(const fs::path& relative, const std::string& rule) {
         _faults.push_back((relative.empty() ? std::string(".") : relative.generic_string()) + ": " + rule);
     }
 
-    ContentFiles& _files;
+    std::vector<PendingFile>& _pending;
     std::vector<std::string>& _faults;
     static constexpr std::size_t MaxDepth = 32;
     fs::path _root;                  // canonical
@@ -130,7 +215,17 @@ ContentFiles ContentFiles::FromDirectory(const std::filesystem::path& root) {
         files._readFaults.push_back(root.string() + ": cannot read the content folder: " + error.message());
         return files;
     }
-    Walker(files, files._readFaults, real).Folder(root, fs::path());
+    std::vector<PendingFile> pending;
+    std::vector<std::string> walkFaults;
+    Walker(pending, walkFaults, real).Folder(root, fs::path());
+    ReadAll(pending);
+    std::size_t fault = 0;
+    for (PendingFile& file : pending) {
+        while (fault < file.faultsBefore) files._readFaults.push_back(std::move(walkFaults[fault++]));
+        if (file.read) files.Set(std::move(file.relative), std::move(file.bytes));
+        else files._readFaults.push_back(file.relative + ": cannot read the file");
+    }
+    while (fault < walkFaults.size()) files._readFaults.push_back(std::move(walkFaults[fault++]));
     return files;
 }
 

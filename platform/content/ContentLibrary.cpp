@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 #include "platform/content/FieldCodec.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/content/detail/JsonReader.h"
 #include "platform/content/detail/LibraryData.h"
 #include "platform/content/detail/Session.h"
+#include "platform/content/detail/TreeDisposal.h"
+#include "platform/content/detail/UsableCores.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
@@ -78,7 +79,8 @@ public:
 // Parses one file; the fault message, or "" when it parsed.
 std::string Parse(Document& document) {
     try {
-        document.json = nlohmann::json::parse(document.text);
+        // The quick reader takes the usual file; the library reads the rest and words the faults.
+        if (!detail::ReadJson(document.text, document.json)) document.json = nlohmann::json::parse(document.text);
         document.parsed = true;
     } catch (const nlohmann::json::parse_error& e) {
         // Line and column of the last byte read; the library counts bytes from 1.
@@ -102,14 +104,6 @@ std::string Parse(Document& document) {
     return {};
 }
 
-// The cores this process may run on (taskset included), at least one.
-std::size_t UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Parsing is a third of a start's work and every file stands alone, so a
 // large folder is parsed on every usable core. Faults are kept in file order.
 constexpr std::size_t ParallelParseBytes = 256 * 1024;
@@ -123,7 +117,7 @@ void ParseAll(const std::vector<Document*>& documents, std::size_t bytes, detail
     };
     std::vector<std::jthread> helpers;
     if (bytes >= ParallelParseBytes) {
-        const std::size_t count = std::min(UsableCores(), documents.size()) - 1;
+        const std::size_t count = std::min(detail::UsableCores(), documents.size()) - 1;
         helpers.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             try {
@@ -349,11 +343,20 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
     data.loaded = true;
     // Everything but the scenes was built from its file above and is never read
     // again; scenes are built from their parsed tree each time they load. Source
-    // text is only for syntax faults. So keep only the scenes' trees.
+    // text is only for syntax faults. So keep only the scenes' trees, and free the
+    // rest off this thread (TreeDisposal.h).
+    std::vector<nlohmann::json> trees;
+    std::vector<std::string> texts;
+    trees.reserve(data.documents.size());
+    texts.reserve(data.documents.size());
     for (auto& [path, document] : data.documents) {
-        std::string().swap(document.text);
-        if (!NameIn(path, "scenes", name)) document.json = nlohmann::json();
+        texts.push_back(std::move(document.text));
+        document.text = std::string();
+        if (NameIn(path, "scenes", name)) continue;
+        trees.push_back(std::move(document.json));
+        document.json = nlohmann::json();
     }
+    detail::FreeInBackground(std::move(trees), std::move(texts));
     Log::Info("content: " + std::to_string(data.templates.size()) + " templates, " +
               std::to_string(data.assets.size()) + " assets, " + std::to_string(data.scenes.size()) + " scenes in " +
               std::to_string(static_cast<int>(milliseconds + 0.5)) + " ms");

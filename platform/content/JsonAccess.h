@@ -4,6 +4,7 @@
 // recipes with it). Game code and codecs use Node alone.
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,8 @@ namespace Platform::Content {
 
 namespace detail {
 struct NodeAccess {
-    static Node Make(const nlohmann::json* value, const std::string* file, std::string pointer) {
-        return Node(value, file, std::move(pointer));
+    static Node Make(const nlohmann::json* value, const std::string* file, std::string_view pointer) {
+        return Node(value, file, pointer);
     }
     static const nlohmann::json* Json(const Node& node) { return static_cast<const nlohmann::json*>(node._value); }
 };

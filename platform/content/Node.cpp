@@ -1,5 +1,8 @@
 #include "platform/content/Node.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "platform/content/JsonAccess.h"
 
 namespace Platform::Content {
@@ -14,7 +17,54 @@ const std::string& NoFile() {
     return none;
 }
 
+// "~" and "/" in a key take two characters each.
+std::size_t EscapedSize(std::string_view key) {
+    std::size_t size = key.size();
+    for (char c : key)
+        if (c == '~' || c == '/') ++size;
+    return size;
+}
+
+char* AppendEscaped(char* out, std::string_view key) {
+    for (char c : key) {
+        if (c == '~' || c == '/') {
+            *out++ = '~';
+            *out++ = c == '~' ? '0' : '1';
+        } else {
+            *out++ = c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+Node::Node(const void* value, const std::string* file, std::string_view pointer) : _value(value), _file(file) {
+    if (pointer.size() <= ShortPointer) {
+        std::memcpy(_short.data(), pointer.data(), pointer.size());
+        _shortSize = static_cast<std::uint8_t>(pointer.size());
+    } else {
+        _long = pointer;
+    }
+}
+
+Node::Node(const void* value, const std::string* file, std::string_view parent, std::string_view step, bool key)
+    : _value(value), _file(file) {
+    const std::size_t stepSize = key ? EscapedSize(step) : step.size();
+    const std::size_t size = parent.size() + 1 + stepSize;
+    char* out = _short.data();
+    if (size > ShortPointer) {
+        _long.resize(size);
+        out = _long.data();
+    } else {
+        _shortSize = static_cast<std::uint8_t>(size);
+    }
+    std::memcpy(out, parent.data(), parent.size());
+    out += parent.size();
+    *out++ = '/';
+    if (stepSize != step.size()) AppendEscaped(out, step);
+    else std::memcpy(out, step.data(), step.size());  // nothing to escape, as a rule
+}
 
 Node::Kind Node::kind() const {
     if (!_value) return Kind::Missing;
@@ -56,18 +106,21 @@ std::size_t Node::Size() const {
 }
 
 Node Node::operator[](std::size_t index) const {
-    std::string pointer = PointerJoin(_pointer, index);
-    if (!_value || !J(_value).is_array() || index >= J(_value).size()) return Node(nullptr, _file, std::move(pointer));
-    return Node(&J(_value)[index], _file, std::move(pointer));
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, index);
+    const std::string_view step(digits, static_cast<std::size_t>(end - digits));
+    const bool inside = _value && J(_value).is_array() && index < J(_value).size();
+    return Node(inside ? &J(_value)[index] : nullptr, _file, Pointer(), step, false);
 }
 
 Node Node::Get(std::string_view key) const {
-    std::string pointer = PointerJoin(_pointer, key);
-    if (!_value || !J(_value).is_object()) return Node(nullptr, _file, std::move(pointer));
-    const Json& object = J(_value);
-    auto it = object.find(key);
-    if (it == object.end()) return Node(nullptr, _file, std::move(pointer));
-    return Node(&*it, _file, std::move(pointer));
+    const Json* member = nullptr;
+    if (_value && J(_value).is_object()) {
+        const Json& object = J(_value);
+        auto it = object.find(key);
+        if (it != object.end()) member = &*it;
+    }
+    return Node(member, _file, Pointer(), key, true);
 }
 
 bool Node::Has(std::string_view key) const { return _value && J(_value).is_object() && J(_value).contains(key); }
@@ -78,6 +131,11 @@ std::vector<std::string> Node::Keys() const {
     keys.reserve(J(_value).size());
     for (const auto& item : J(_value).items()) keys.push_back(item.key());
     return keys;
+}
+
+void Node::VisitKeys(void (*visit)(void*, std::string_view), void* context) const {
+    if (!_value || !J(_value).is_object()) return;
+    for (const auto& [key, value] : J(_value).get_ref<const Json::object_t&>()) visit(context, key);
 }
 
 const std::string& Node::File() const { return _file ? *_file : NoFile(); }

@@ -4,6 +4,7 @@
 // Node keeps the JSON library out of the headers codecs and game registrations
 // see. A Node is valid while the library that parsed its file is alive.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,20 +50,37 @@ public:
     bool Has(std::string_view key) const;
     // Member names of an object, sorted.
     std::vector<std::string> Keys() const;
+    // Calls visit(std::string_view name) for each member of an object, sorted,
+    // without copying the names (the unknown-field checks of every value).
+    template <class F>
+    void EachKey(F visit) const {
+        VisitKeys([](void* f, std::string_view key) { (*static_cast<F*>(f))(key); }, &visit);
+    }
 
-    // "/objects/3/behaviours/0/speed"; "" for the whole document.
-    const std::string& Pointer() const { return _pointer; }
+    // "/objects/3/behaviours/0/speed"; "" for the whole document. Valid while
+    // this node is.
+    std::string_view Pointer() const {
+        return _long.empty() ? std::string_view(_short.data(), _shortSize) : std::string_view(_long);
+    }
     // The content file, relative to the content root ("scenes/teeth.json").
     const std::string& File() const;
 
 private:
     friend struct detail::NodeAccess;
-    Node(const void* value, const std::string* file, std::string pointer)
-        : _value(value), _file(file), _pointer(std::move(pointer)) {}
+    void VisitKeys(void (*visit)(void*, std::string_view), void* context) const;
+    Node(const void* value, const std::string* file, std::string_view pointer);
+    // A child: the parent's pointer and one more step, escaped when it is a key.
+    Node(const void* value, const std::string* file, std::string_view parent, std::string_view step, bool key);
 
-    const void* _value = nullptr;        // the parsed JSON value, or null when missing
-    const std::string* _file = nullptr;  // owned by the library
-    std::string _pointer;
+    // Every Get and [] makes a node, and nearly every pointer is short: those
+    // stay in the node instead of costing a heap string each.
+    static constexpr std::size_t ShortPointer = 94;
+
+    const void* _value = nullptr;           // the parsed JSON value, or null when missing
+    const std::string* _file = nullptr;     // owned by the library
+    std::array<char, ShortPointer> _short;  // only the first _shortSize are set
+    std::uint8_t _shortSize = 0;
+    std::string _long;  // the pointer when it does not fit _short, else empty
 };
 
 // JSON pointer helpers: "/" and "~" in a key are written "~1" and "~0".

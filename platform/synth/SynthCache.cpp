@@ -123,13 +123,11 @@ bool ReadAt(int fd, void* into, std::size_t bytes, off_t offset) {
     return true;
 }
 
-// Reads a whole entry whose header passes the checks straight into `payload`
-// (the header first, so nothing is allocated for a file that does not fit);
-// false for anything else.
-template <class Element>
-bool ReadEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::uint64_t key, Header& header,
-               std::vector<Element>& payload, std::uint64_t (*expectedPayload)(const Header&)) {
-    File file;
+// Opens an entry and checks everything but its payload: a regular file whose
+// header is of this format, synthesiser, kind and key, with sizes in bounds and
+// a length that fits them exactly. `bytes` is then the payload's size.
+bool OpenEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::uint64_t key, Header& header,
+               std::uint64_t (*expectedPayload)(const Header&), File& file, std::uint64_t& bytes) {
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
@@ -139,9 +137,19 @@ bool ReadEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::ui
     if (header.format != FormatVersion || header.version != SynthVersion ||
         header.kind != static_cast<std::uint32_t>(kind) || header.key != key)
         return false;
-    const std::uint64_t bytes = expectedPayload(header);  // 0 when the sizes are out of bounds
-    if (bytes == 0 || bytes % sizeof(Element) != 0 || header.payloadBytes != bytes || size - HeaderSize != bytes)
-        return false;
+    bytes = expectedPayload(header);  // 0 when the sizes are out of bounds
+    return bytes != 0 && header.payloadBytes == bytes && size - HeaderSize == bytes;
+}
+
+// Reads a whole entry whose header passes the checks straight into `payload`
+// (the header first, so nothing is allocated for a file that does not fit);
+// false for anything else.
+template <class Element>
+bool ReadEntry(const std::filesystem::path& path, SynthCache::Kind kind, std::uint64_t key, Header& header,
+               std::vector<Element>& payload, std::uint64_t (*expectedPayload)(const Header&)) {
+    File file;
+    std::uint64_t bytes = 0;
+    if (!OpenEntry(path, kind, key, header, expectedPayload, file, bytes) || bytes % sizeof(Element) != 0) return false;
     payload.resize(static_cast<std::size_t>(bytes / sizeof(Element)));
     if (!ReadAt(file.fd, payload.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(HeaderSize))) return false;
     return Hash(payload.data(), static_cast<std::size_t>(bytes), key) == header.checksum;
@@ -279,6 +287,15 @@ std::filesystem::path SynthCache::EntryPath(Kind kind, std::uint64_t key) const 
     char file[48];
     std::snprintf(file, sizeof file, "%s-%016llx.bin", KindName(kind), static_cast<unsigned long long>(key));
     return _folder / file;
+}
+
+bool SynthCache::Holds(Kind kind, std::uint64_t key) const {
+    if (!enabled()) return false;
+    File file;
+    Header header;
+    std::uint64_t bytes = 0;
+    return OpenEntry(EntryPath(kind, key), kind, key, header, kind == Kind::Sound ? SoundPayload : PicturePayload, file,
+                     bytes);
 }
 
 bool SynthCache::ReadSound(std::uint64_t key, SoundShape& shape, std::vector<float>& samples) const {

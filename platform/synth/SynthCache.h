@@ -54,6 +54,10 @@ public:
     static std::uint64_t Key(Kind kind, std::string_view name, std::string_view recipe);
     // The entry's file: "<folder>/sound-<16 hex digits>.bin".
     std::filesystem::path EntryPath(Kind kind, std::uint64_t key) const;
+    // Whether the entry is there and fits: its header (format, synthesiser,
+    // kind, key, sizes) and exact length pass, without reading the payload, so
+    // its checksum is left to the read that uses it.
+    bool Holds(Kind kind, std::uint64_t key) const;
 
     // Null when there is no entry or it is damaged, foreign or of another version.
     std::shared_ptr<const AudioClip> LoadSound(std::uint64_t key, const std::string& name) const;

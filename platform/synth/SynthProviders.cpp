@@ -80,14 +80,22 @@ double Cost(const Content::ResourceRequest& request, const Sprite*) {
 constexpr int PictureRank = 0;
 constexpr int SoundRank = 1;
 
+// On for runs that play and draw nothing: background work only fills the cache.
+std::atomic<bool>& FillCacheOnly() {
+    static std::atomic<bool> on{false};
+    return on;
+}
+
 // A late clip of the recipe's length, its samples read from the cache or made
 // in the background. Throws SynthError when the recipe does not read.
+
 std::shared_ptr<const AudioClip> Late(const nlohmann::json& json, const Content::ResourceRequest& request,
                                       std::uint64_t key, const std::filesystem::path& folder, const AudioClip*) {
     auto recipe = std::make_shared<const SoundRecipe>(SoundRecipe::Parse(json, request.name, request.file));
     std::shared_ptr<AudioClip> clip = AudioClip::CreateLate(request.name, 1, SoundRecipe::SampleRate, recipe->Frames());
     SynthBackground::Process().Add(SoundRank, recipe->Length, [clip, recipe, key, folder]() -> std::string {
         const SynthCache cache(folder);
+        if (FillCacheOnly() && cache.Holds(SynthCache::Kind::Sound, key)) return {};  // nothing plays it
         SynthCache::SoundShape shape;
         std::vector<float> samples;
         if (cache.ReadSound(key, shape, samples) && shape.channels == clip->channels() &&
@@ -113,6 +121,7 @@ std::shared_ptr<const Sprite> Late(const nlohmann::json& json, const Content::Re
     const double cost = static_cast<double>(recipe->Width) * recipe->Height;
     SynthBackground::Process().Add(PictureRank, cost, [sprite, arrived, recipe, key, folder]() -> std::string {
         const SynthCache cache(folder);
+        if (FillCacheOnly() && cache.Holds(SynthCache::Kind::Picture, key)) return {};  // nothing draws it
         int width = 0;
         int height = 0;
         auto pixels = cache.ReadPicture(key, width, height);
@@ -321,6 +330,8 @@ void SynthProviders::WaitForBackground() {
 void SynthProviders::HoldBackground() { SynthBackground::Process().Hold(); }
 
 void SynthProviders::ReleaseBackground() { SynthBackground::Process().Release(); }
+
+void SynthProviders::SetFillCacheOnly(bool on) { FillCacheOnly() = on; }
 
 void SynthProviders::StopBackground() {
     SynthBackground::Process().Stop();

@@ -61,6 +61,12 @@ public:
     // load has every core; nothing is lost meanwhile, only queued.
     static void HoldBackground();
     static void ReleaseBackground();
+    // For runs that never play a sound or draw a picture (headless): while on,
+    // background work only makes and caches what the cache lacks. What it holds
+    // (an entry whose header and length fit, SynthCache::Holds) is not read, so
+    // those clips stay silent and those pictures undrawn; their lengths and
+    // sizes come from the recipes all the same. Off at first.
+    static void SetFillCacheOnly(bool on);
 
     // Removes from the cache folder every entry that the last load through the
     // installed providers did not use (see SynthCache::Prune). Kinds whose load

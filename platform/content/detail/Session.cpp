@@ -15,20 +15,19 @@ using Platform::Quote;
 // shared file it came from.
 class InstanceContext final : public CheckContext {
 public:
-    InstanceContext(Session& session, const std::string& file, const std::string& pointer,
-                    const std::string& sharedName)
+    InstanceContext(Session& session, const std::string& file, std::string_view pointer, const std::string& sharedName)
         : _session(session), _file(file), _pointer(pointer), _sharedName(sharedName) {}
 
     void Fault(std::string_view field, std::string rule) override { FaultAt(PointerJoin("", field), std::move(rule)); }
     void FaultAt(std::string_view subPointer, std::string rule) override {
-        std::string pointer = _pointer;
+        std::string pointer(_pointer);
         pointer.append(subPointer);
         // A value that could not be read already has its message.
         if (_session.Faults().Touches(_file, pointer)) return;
         _session.Faults().AddCheck(_file, pointer, rule);
     }
     bool HasFault(std::string_view field) const override {
-        return _session.Faults().Touches(_file, _pointer + PointerJoin("", field));
+        return _session.Faults().Touches(_file, std::string(_pointer) + PointerJoin("", field));
     }
     std::string Describe(const GameObject& object) const override { return _session.Describe(object); }
     std::string TypeName(std::type_index type) const override { return _session.TypeName(type); }
@@ -38,7 +37,7 @@ public:
 private:
     Session& _session;
     const std::string& _file;
-    const std::string& _pointer;
+    std::string_view _pointer;
     const std::string& _sharedName;
 };
 
@@ -78,11 +77,12 @@ void Session::ReadStructAs(const TypeInfo& info, void* object, const Node& node,
 
 void Session::ReadFields(const TypeInfo& info, void* object, const Node& node, std::string_view extraKey,
                          const std::vector<ObjectOverride>* overrides, const std::string& path) {
-    for (const std::string& key : node.Keys())
+    node.EachKey([&](std::string_view key) {
         if (key != extraKey && !info.FindField(key)) Fault(node.Get(key), "unknown field");
+    });
     for (const FieldInfo& field : info.fields) {
         Node value = node.Get(field.name);
-        if (overrides) {
+        if (overrides && !overrides->empty()) {
             // The outermost variant wins; the ones it shadows count as applied.
             const std::string key = info.name + "/" + field.name;
             bool overridden = false;
@@ -122,7 +122,7 @@ void Session::Finish(const TypeInfo& info, void* object, const Node& node, const
         }
     }
     if (info.checks.empty() || _data.lenient) return;
-    PendingCheck check{&info, object, node.File(), node.Pointer(), sharedName};
+    PendingCheck check{&info, object, node.File(), std::string(node.Pointer()), sharedName};
     // A temporary goes away before the reference pass: check it now.
     if (_temporary > 0) RunCheck(check);
     else _checks.push_back(std::move(check));
@@ -134,10 +134,14 @@ bool Session::ReadEnum(std::type_index type, const Node& node, long long& value)
         Fault(node, TypeName(type) + " is not a registered enum");
         return false;
     }
-    std::string names;
-    for (const auto& [name, v] : info->enumValues) names += (names.empty() ? "" : ", ") + name;
+    // Only a fault lists the names: an enum is read for nearly every mesh.
+    auto names = [info] {
+        std::string all;
+        for (const auto& [name, v] : info->enumValues) all += (all.empty() ? "" : ", ") + name;
+        return all;
+    };
     if (!node.IsString()) {
-        Fault(node, "expected one of: " + names);
+        Fault(node, "expected one of: " + names());
         return false;
     }
     for (const auto& [name, v] : info->enumValues) {
@@ -146,7 +150,7 @@ bool Session::ReadEnum(std::type_index type, const Node& node, long long& value)
             return true;
         }
     }
-    Fault(node, "unknown value " + Quote(node.AsString()) + " (expected one of: " + names + ")");
+    Fault(node, "unknown value " + Quote(node.AsString()) + " (expected one of: " + names() + ")");
     return false;
 }
 
@@ -189,11 +193,11 @@ std::shared_ptr<void> Session::ReadShared(std::type_index type, const Node& node
     const TypeInfo* info = Registry().Find(type);
     auto named = [&](const std::string& key) -> std::shared_ptr<void> {
         bool clean = true;
-        for (const std::string& other : node.Keys())
-            if (other != key) {
-                Fault(node.Get(other), "unknown field");
-                clean = false;
-            }
+        node.EachKey([&](std::string_view other) {
+            if (other == key) return;
+            Fault(node.Get(other), "unknown field");
+            clean = false;
+        });
         const Node nameNode = node.Get(key);
         if (!nameNode.IsString()) {
             Fault(nameNode, "expected a string");
@@ -225,11 +229,11 @@ bool Session::ParseReference(const Node& node, ReferenceRequest& request) {
         return false;
     }
     bool clean = true;
-    for (const std::string& key : node.Keys())
-        if (key != "ref" && key != "template" && key != "component") {
-            Fault(node.Get(key), "unknown field");
-            clean = false;
-        }
+    node.EachKey([&](std::string_view key) {
+        if (key == "ref" || key == "template" || key == "component") return;
+        Fault(node.Get(key), "unknown field");
+        clean = false;
+    });
     if (node.Has("ref")) {
         const Node path = node.Get("ref");
         if (!path.IsString() || path.AsString().empty()) {

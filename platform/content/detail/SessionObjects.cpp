@@ -40,8 +40,9 @@ GameObject* Session::BuildObject(const Node& node, Transform* parent, const std:
         Fault(node, "expected an object");
         return nullptr;
     }
-    for (const std::string& key : node.Keys())
+    node.EachKey([&](std::string_view key) {
         if (!IsOneOf(key, ObjectKeys)) Fault(node.Get(key), "unknown field");
+    });
     std::string name = "GameObject";
     const Node nameNode = node.Get("name");
     if (nameNode.IsMissing()) Fault(nameNode, "missing required field");

@@ -88,4 +88,28 @@ TEST_F(ContentFilesTest, LinksInsideTheFolderAreFollowedAndLoopsEndThere) {
     EXPECT_EQ(files.Find("templates/up/build.json"), nullptr);
 }
 
+// Enough files to be read on several threads: each arrives whole under its own
+// name, whatever its size, and a fault among them is still reported.
+TEST_F(ContentFilesTest, ManyFilesAreEachReadWholeUnderTheirOwnName) {
+    fs::create_directories(_root / "assets" / "many");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 150; ++i) {
+        // Sizes from empty to past the reads' usual 64 KiB, each file its own bytes.
+        std::string text = std::to_string(i) + ":" +
+                           std::string(static_cast<std::size_t>(i * i * 5 % 70000), 'a' + static_cast<char>(i % 26));
+        if (i == 7) text.clear();
+        Write(_root / "assets" / "many" / ("file" + std::to_string(i) + ".json"), text);
+        expected.push_back(text);
+    }
+    ASSERT_EQ(mkfifo((_root / "assets" / "many" / "pipe.json").c_str(), 0600), 0);
+    const ContentFiles files = ContentFiles::FromDirectory(_root);
+    EXPECT_EQ(files.ReadFaults(), std::vector<std::string>{"assets/many/pipe.json: cannot read: a FIFO"});
+    for (int i = 0; i < 150; ++i) {
+        const std::string* bytes = files.Find("assets/many/file" + std::to_string(i) + ".json");
+        ASSERT_NE(bytes, nullptr) << i;
+        EXPECT_EQ(*bytes, expected[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_NE(files.Find("templates/real.json"), nullptr);
+}
+
 }  // namespace

@@ -101,6 +101,47 @@ TEST(SynthBackground, LateResourcesHaveTheirSizeAtOnceAndTheirDataOnceMade) {
     std::filesystem::remove_all(folder);
 }
 
+// A run that plays and draws nothing (headless) only fills the cache: what it
+// holds is left unread, what it lacks or holds damaged is made and kept;
+// switched off, both arrive.
+TEST(SynthBackground, FillingTheCacheOnlyReadsNothingItHoldsAndMakesWhatItLacks) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "synth-background-fill";
+    std::filesystem::remove_all(folder);
+    const Platform::SynthCache cache(folder);
+    const auto soundKey = Platform::SynthCache::Key(Platform::SynthCache::Kind::Sound, "teeth/knock", Knock);
+    const auto pictureKey = Platform::SynthCache::Key(Platform::SynthCache::Kind::Picture, "dot", Dot);
+    const auto expectedSound = Platform::SynthesizeSound(nlohmann::json::parse(Knock), "teeth/knock");
+
+    Platform::SynthProviders::SetFillCacheOnly(true);
+    {
+        const Loaded first = Load(Folder(), folder, SynthTiming::Background);  // an empty cache: all is made
+        Platform::SynthProviders::WaitForBackground();
+        EXPECT_TRUE(first.knock->ready());
+        EXPECT_TRUE(first.dot->Ready());
+        EXPECT_TRUE(cache.Holds(Platform::SynthCache::Kind::Sound, soundKey));
+        EXPECT_TRUE(cache.Holds(Platform::SynthCache::Kind::Picture, pictureKey));
+    }
+    // A damaged entry (here cut short) counts as missing.
+    const std::filesystem::path picture = cache.EntryPath(Platform::SynthCache::Kind::Picture, pictureKey);
+    std::filesystem::resize_file(picture, std::filesystem::file_size(picture) - 3);
+    EXPECT_FALSE(cache.Holds(Platform::SynthCache::Kind::Picture, pictureKey));
+    {
+        const Loaded later = Load(Folder(), folder, SynthTiming::Background);
+        Platform::SynthProviders::WaitForBackground();
+        EXPECT_FALSE(later.knock->ready()) << "read from the cache though nothing plays it";
+        EXPECT_EQ(later.knock->frames(), expectedSound->frames());  // its length is known all the same
+        EXPECT_TRUE(later.dot->Ready()) << "the damaged picture is made again";
+        EXPECT_TRUE(cache.Holds(Platform::SynthCache::Kind::Picture, pictureKey)) << "and kept";
+    }
+    Platform::SynthProviders::SetFillCacheOnly(false);
+    const Loaded windowed = Load(Folder(), folder, SynthTiming::Background);
+    Platform::SynthProviders::WaitForBackground();
+    ASSERT_TRUE(windowed.knock->ready());
+    EXPECT_TRUE(SameSamples(*windowed.knock, *expectedSound));
+    EXPECT_TRUE(windowed.dot->Ready());
+    std::filesystem::remove_all(folder);
+}
+
 // Whether made at load or after it, a broken recipe fails the load with the
 // same faults at the same places.
 TEST(SynthBackground, BrokenRecipesFailTheLoadAsWhenMadeAtOnce) {
