@@ -243,6 +243,7 @@ void HudRenderer::Quad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const
         _warnedFull = true;
         return;
     }
+    if (kind == Copied && (fill != 0.0f || color != glm::vec4(1.0f))) kind = Textured;
     Vertex quad[4];
     MakeQuad(quad, rect, uvMin, uvMax, picture, color, kind, shape, fill, amount);
     _vertices.insert(_vertices.end(), quad, quad + 4);
@@ -344,7 +345,7 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
             if (const GLuint baked = BakedFor(key, texture, {}, quad, 1, ProgramFor(Textured, 0.0f), texture)) {
                 const glm::vec2 min = glm::round(rect.Min);
                 const Rect snapped{min, min + glm::vec2(w, h)};
-                Quad(snapped, {0, 0}, {1, 1}, snapped, color, Textured, 0, fill, amount, baked);
+                Quad(snapped, {0, 0}, {1, 1}, snapped, color, Copied, 0, fill, amount, baked);
                 return;
             }
         }
@@ -356,17 +357,21 @@ void HudRenderer::AddImage(const UiDrawItem& item) {
 const GlProgram* HudRenderer::Program(int index, std::string& error) {
     GlProgram& program = _programs[static_cast<std::size_t>(index)];
     if (program.Id() != 0) return &program;
-    std::string source = "#version 330 core\n";
-    if (index == ShapeProgram) {
-        source += "#define WITH_SHAPES 1\n";
+    if (index == CopyProgram) {
+        if (!program.Build("hud copy", HudShaders::CopyVertex, HudShaders::CopyFragment, error)) return nullptr;
     } else {
-        const int kind = index / 2 == 0 ? Solid : index / 2 == 1 ? Textured : Glyph;
-        source += "#define WITH_SHAPES 0\n#define KIND " + std::to_string(kind) + "\n#define FILL " +
-                  std::to_string(index % 2) + "\n";
+        std::string source = "#version 330 core\n";
+        if (index == ShapeProgram) {
+            source += "#define WITH_SHAPES 1\n";
+        } else {
+            const int kind = index / 2 == 0 ? Solid : index / 2 == 1 ? Textured : Glyph;
+            source += "#define WITH_SHAPES 0\n#define KIND " + std::to_string(kind) + "\n#define FILL " +
+                      std::to_string(index % 2) + "\n";
+        }
+        source += HudShaders::FragmentBody;
+        if (!program.Build(index == ShapeProgram ? "hud shapes" : "hud", HudShaders::Vertex, source.c_str(), error))
+            return nullptr;
     }
-    source += HudShaders::FragmentBody;
-    if (!program.Build(index == ShapeProgram ? "hud shapes" : "hud", HudShaders::Vertex, source.c_str(), error))
-        return nullptr;
     program.Use();
     glUniform1i(program.Uniform("uSprite"), 0);
     glUniform1i(program.Uniform("uFont"), 1);
@@ -393,6 +398,7 @@ int HudRenderer::ProgramFor(Kind kind, float fill) {
         case Glyph:
         case GlyphShadow: return 4 + filled;
         case Shaped: return ShapeProgram;
+        case Copied: return CopyProgram;
     }
     return ShapeProgram;
 }
@@ -430,7 +436,7 @@ void HudRenderer::ShapeQuad(const Rect& rect, glm::vec4 color, int shape, float 
     // Whole pixels, so that the texture maps one to one onto the screen.
     const glm::vec2 min = glm::round(rect.Min);
     const Rect snapped{min, min + glm::vec2(static_cast<float>(width), static_cast<float>(height))};
-    Quad(snapped, {0, 0}, {1, 1}, snapped, {1.0f, 1.0f, 1.0f, color.a}, Textured, 0, fill, amount, texture);
+    Quad(snapped, {0, 0}, {1, 1}, snapped, {1.0f, 1.0f, 1.0f, color.a}, Copied, 0, fill, amount, texture);
 }
 
 GLuint HudRenderer::BakeShape(const ShapeKey& key) {
@@ -453,7 +459,9 @@ GLuint HudRenderer::BakeQuads(int width, int height, const Vertex* quads, int qu
     GLuint target = 0;
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Stored as blue-green-red-alpha (an unsized format given BGRA pixels), as
+    // software GL's cheap path for flat 2D work wants its textures.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     // Always drawn one to one on whole pixels: the nearest texel is the exact one.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -610,7 +618,7 @@ void HudRenderer::AddText(const UiDrawItem& item, RenderStats& stats) {
                 BakedFor(key, 0, text.text, _bakeVertices.data(), quads, ProgramFor(Glyph, 0.0f), _fontTexture);
             if (baked) {
                 const Rect placed{origin, origin + glm::vec2(pixels)};
-                Quad(placed, {0, 0}, {1, 1}, placed, {1.0f, 1.0f, 1.0f, item.Color.a}, Textured, 0, 0, 1, baked);
+                Quad(placed, {0, 0}, {1, 1}, placed, {1.0f, 1.0f, 1.0f, item.Color.a}, Copied, 0, 0, 1, baked);
                 return;
             }
             if (moved)

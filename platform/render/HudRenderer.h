@@ -38,7 +38,10 @@ private:
         float R, G, B, A;
         float Kind, Shape, Fill, Amount;
     };
-    enum Kind { Solid = 0, Textured = 1, Shaped = 2, Glyph = 3, GlyphShadow = 4 };  // as the shader reads them
+    // As the shader reads them. Copied: a kept texture drawn one to one at full
+    // strength, by a program that only reads it (software GL runs that through
+    // its cheap path for flat 2D work); with a tint or a fill it is Textured.
+    enum Kind { Solid = 0, Textured = 1, Shaped = 2, Glyph = 3, GlyphShadow = 4, Copied = 5 };
     struct SpriteEntry {
         std::weak_ptr<const Sprite> Owner;  // expired: the entry is stale
         GLuint Texture = 0;                 // 0 for generated sprites
@@ -113,13 +116,15 @@ private:
     // runs every branch for every pixel), and the one that draws every kind,
     // generated shapes included.
     static constexpr int ShapeProgram = 6;
+    static constexpr int CopyProgram = 7;
+    static constexpr int Programs = 8;
     static int ProgramFor(Kind kind, float fill);
     // Built when first used; null (with one error logged) when it cannot be.
     const GlProgram* Program(int index);
     const GlProgram* Program(int index, std::string& error);
-    std::array<GlProgram, 7> _programs;
-    std::array<GLint, 7> _screens{};
-    std::array<bool, 7> _failed{};
+    std::array<GlProgram, Programs> _programs;
+    std::array<GLint, Programs> _screens{};
+    std::array<bool, Programs> _failed{};
     GLuint _vao = 0, _vertexBuffer = 0, _indexBuffer = 0;
     GLuint _fontTexture = 0, _whiteTexture = 0;
     std::unique_ptr<FontAtlas> _atlas;

@@ -37,6 +37,26 @@ void main() {
 }
 )";
 
+// For kept textures drawn one to one at full strength: the position and the
+// texture coordinate only, so that the fragment shader is a single read.
+inline constexpr const char* CopyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;  // pixels, origin bottom left
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* CopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSprite;
+out vec4 fragColor;
+void main() { fragColor = texture(uSprite, vUv); }  // premultiplied, display values
+)";
+
 // Built in variants, since software GL runs every branch of a shader for every
 // pixel: WITH_SHAPES 1 draws every kind, generated shapes included (into their
 // cached textures, mostly); with 0, KIND picks the one kind a batch holds

@@ -16,7 +16,8 @@ public:
     void Release();
     // `frame` is as large as the output, `width` x `height` pixels.
     void SmoothEdges(GLuint frame, int width, int height);
-    // `frame` is smaller than the output, and filters linearly.
+    // `frame` is smaller than the output (or as large, for a plain copy); its
+    // texture's filter says how it is stretched.
     void Upscale(GLuint frame, int width, int height);
 
 private:

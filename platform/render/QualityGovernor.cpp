@@ -56,7 +56,11 @@ RenderQuality QualityGovernor::Observe(float busyMilliseconds, float frameSecond
         // Left for being too slow: not again for a while, and each time for longer.
         _retryAt[level] = _clock + _retryPause[level];
         _retryPause[level] *= 2.0f;
-        ChangeTo(static_cast<RenderQuality>(level - 1));
+        int down = level - 1;
+        for (float expected = median * _tuning.NextLevelShare;
+             down > static_cast<int>(LowestQuality) && expected > target; expected *= _tuning.NextLevelShare)
+            --down;
+        ChangeTo(static_cast<RenderQuality>(down));
         return _level;
     }
     if (median < _tuning.UpShare * target) {

@@ -2,7 +2,8 @@
 // The `auto` quality: picks the renderer's level from how long frames take.
 // Fed every frame's busy time (the work of the frame, without waiting for the
 // display), it steps one level down when the typical frame of the last stretch
-// takes longer than the target, and one level up after frames have left much
+// takes longer than the target (more than one when the level below would be
+// too slow as well), and one level up after frames have left much
 // room for a while. A level it had to leave is tried again only after a pause
 // that doubles each time, so that a machine right at the edge does not flicker
 // between two levels. No GL here.
@@ -24,6 +25,11 @@ public:
         float UpShare = 0.55f;        // step up when the median stays under this share of the target ...
         float UpAfterSeconds = 4.0f;  // ... for this long
         float RetrySeconds = 15.0f;   // the first pause before a level left behind is tried again
+        // About the share of a level's frame time that the next level down
+        // takes: a stretch too slow for the level below as well steps down
+        // past it at once, so that fewer slow frames are shown on the way
+        // (0: one level at a time).
+        float NextLevelShare = 0.65f;
     };
 
     explicit QualityGovernor(RenderQuality start);

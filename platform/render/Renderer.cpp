@@ -33,6 +33,7 @@ struct FrameTarget {
     int Samples = 1;
     bool Smoothing = false;
     bool Direct = false;  // the finished frame goes straight into the window's framebuffer
+    bool Copies = false;  // a full-size 3D pass copied into the window by the post pass (it has no depth buffer)
 
     bool Scaled() const { return SceneWidth != Width || SceneHeight != Height; }
     bool Resolves() const { return Samples > 1 || SceneColorIsTexture; }
@@ -47,16 +48,18 @@ struct FrameTarget {
         *this = FrameTarget{};
     }
 
-    bool Matches(int width, int height, int sceneWidth, int sceneHeight, int samples, bool smoothing,
-                 bool direct) const {
+    bool Matches(int width, int height, int sceneWidth, int sceneHeight, int samples, bool smoothing, bool direct,
+                 bool copies) const {
         return Width == width && Height == height && SceneWidth == sceneWidth && SceneHeight == sceneHeight &&
-               Samples == samples && Smoothing == smoothing && Direct == direct;
+               Samples == samples && Smoothing == smoothing && Direct == direct && Copies == copies;
     }
 
     // Multisampling and edge smoothing are for a 3D pass at the frame's own size;
     // filtering a smaller one up softens its edges anyway. `direct` with neither
-    // draws the 3D pass into the window's framebuffer too (it needs a depth buffer).
-    bool Build(int width, int height, int sceneWidth, int sceneHeight, int samples, bool smoothing, bool direct) {
+    // draws the 3D pass into the window's framebuffer too (it needs a depth buffer);
+    // `copies` draws it off-screen and copies it in with the post pass.
+    bool Build(int width, int height, int sceneWidth, int sceneHeight, int samples, bool smoothing, bool direct,
+               bool copies) {
         Release();
         Width = width;
         Height = height;
@@ -65,7 +68,8 @@ struct FrameTarget {
         Samples = samples;
         Smoothing = smoothing;
         Direct = direct;
-        const bool post = (smoothing && samples <= 1) || Scaled();
+        Copies = copies;
+        const bool post = (smoothing && samples <= 1) || Scaled() || copies;
         if (direct && samples <= 1 && !post) return true;          // nothing off-screen at all
         const GLsizei storageSamples = samples > 1 ? samples : 0;  // 0: a plain buffer
         glGenFramebuffers(1, &SceneFramebuffer);
@@ -74,7 +78,10 @@ struct FrameTarget {
             SceneColorIsTexture = true;
             glGenTextures(1, &SceneColor);
             glBindTexture(GL_TEXTURE_2D, SceneColor);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            // Stored as blue-green-red-alpha (an unsized format given BGRA
+            // pixels): with that, and a target without depth, software GL
+            // copies and doubles it through its fast path for flat 2D work.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sceneWidth, sceneHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
             // Each pixel of a half-size pass covers exactly two by two of the
             // frame: read it as it is, which the software rasteriser does in
             // less than two thirds of the time of a filtered read. Other sizes
@@ -241,14 +248,19 @@ void Renderer::Render() {
     int samples = _floorPass || scaled ? 1 : std::clamp(_settings.MsaaSamples, 1, gpu.MaxSamples);
     // Straight into the window where it can take the frame: one full-frame copy
     // fewer, which software GL pays for dearly.
-    const bool direct = _present && _presentDirect && (gpu.WindowHasDepth || samples > 1 || smoothing || scaled);
+    // A window without a depth buffer (software GL's flat 2D path wants none)
+    // takes a plain full-size 3D pass as a copy by the post pass: cheaper there
+    // than the blit of an off-screen frame.
+    const bool copies = _present && _presentDirect && !gpu.WindowHasDepth && samples <= 1 && !smoothing && !scaled;
+    const bool direct =
+        _present && _presentDirect && (gpu.WindowHasDepth || samples > 1 || smoothing || scaled || copies);
     FrameTarget& target = gpu.Target;
-    if (!target.Matches(width, height, sceneWidth, sceneHeight, samples, smoothing, direct)) {
+    if (!target.Matches(width, height, sceneWidth, sceneHeight, samples, smoothing, direct, copies)) {
         // Fewer samples where the driver refuses the first choice.
-        bool built = target.Build(width, height, sceneWidth, sceneHeight, samples, smoothing, direct);
+        bool built = target.Build(width, height, sceneWidth, sceneHeight, samples, smoothing, direct, copies);
         while (!built && samples > 1) {
             samples /= 2;
-            built = target.Build(width, height, sceneWidth, sceneHeight, samples, smoothing, direct);
+            built = target.Build(width, height, sceneWidth, sceneHeight, samples, smoothing, direct, copies);
         }
         gpu.TargetReady = built;
         if (!built)
@@ -266,6 +278,11 @@ void Renderer::Render() {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gpu.Scene.DrawFloor(camera, sceneWidth, sceneHeight, height, _stats, gpu.Counter);
+        // Into the window as the level's frame goes there, so that the floor pays the same copy.
+        if (target.Copies) {
+            glBindFramebuffer(GL_FRAMEBUFFER, final);
+            gpu.Post.Upscale(target.SceneColor, width, height);
+        }
     } else {
         // The 3D pass binds and clears its target itself, after the shadow map.
         gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
@@ -276,7 +293,7 @@ void Renderer::Render() {
         } else if (target.SceneColorIsTexture) {
             glBindFramebuffer(GL_FRAMEBUFFER, final);
             gpu.Counter.BeginPass(RenderPass::Post);
-            if (scaled) gpu.Post.Upscale(target.SceneColor, width, height);
+            if (scaled || target.Copies) gpu.Post.Upscale(target.SceneColor, width, height);
             else gpu.Post.SmoothEdges(target.SceneColor, width, height);
             gpu.Counter.EndPass(RenderPass::Post);
         }

@@ -209,6 +209,10 @@ TEST_F(HudRender, KeptPicturesAndTextsLookAsDrawnStraight) {
     sprite->pixels = picture;
     Image& image = MakeImage(canvas, {103.3f, 600.6f}, {257.7f, 155.1f}, {1, 0.9f, 0.8f, 1});
     image.sprite = sprite;
+    // Untinted and on whole pixels, the kept texture is copied as it is by a
+    // program of its own.
+    Image& plain = MakeImage(canvas, {620, 880}, {260, 164}, {1, 1, 1, 1});
+    plain.sprite = sprite;
     Image& growing = MakeImage(canvas, {500, 100}, {200, 200}, {1, 1, 1, 1});
     growing.sprite = sprite;
     GameObject& label = MakeRect(canvas, {80.4f, 1200.3f}, {900, 300});
@@ -227,11 +231,12 @@ TEST_F(HudRender, KeptPicturesAndTextsLookAsDrawnStraight) {
         growingRect->sizeDelta += glm::vec2(7.0f);
         RenderFrame();
     }
-    EXPECT_EQ(renderer->Stats().PictureTextures, 2);  // the still picture and the text
+    EXPECT_EQ(renderer->Stats().PictureTextures, 3);  // the still pictures and the text
     ASSERT_EQ(pixels.size(), straight.size());
     const Rect moving{OnScreen(growing).Min - glm::vec2(2), OnScreen(growing).Max + glm::vec2(2)};
-    // The text to within rounding; the picture lands on whole pixels, a shift
-    // of under half a pixel that shows only at sharp steps of its colours.
+    // The text, and the picture placed on whole pixels, to within rounding; the
+    // other picture is moved onto whole pixels, a shift of under half a pixel
+    // that shows only at sharp steps of its colours.
     const Rect still{OnScreen(image).Min - glm::vec2(2), OnScreen(image).Max + glm::vec2(2)};
     int worst = 0, changed = 0;
     for (int y = 0; y < frameHeight; ++y)

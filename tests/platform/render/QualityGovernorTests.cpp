@@ -47,6 +47,35 @@ TEST(QualityGovernor, FarTooSlowFramesDecideEarly) {
     EXPECT_EQ(FramesToChange(governor, t.TargetMilliseconds * 3.0f), t.SettleFrames + t.QuickFrames);
 }
 
+// Frames so slow that the level below would miss the target too skip it.
+TEST(QualityGovernor, FramesTooSlowForTheNextLevelDownSkipIt) {
+    struct Case {
+        RenderQuality Start;
+        float TimesTarget;
+        RenderQuality After;  // after the first decision
+    };
+    const float share = QualityGovernor::Tuning{}.NextLevelShare;
+    const Case cases[] = {
+        {RenderQuality::High, 1.3f, RenderQuality::Medium},
+        {RenderQuality::High, 0.95f / share, RenderQuality::Medium},  // the next level would just fit
+        {RenderQuality::High, 1.05f / share, RenderQuality::Low},
+        {RenderQuality::High, 3.0f, RenderQuality::Low},
+        {RenderQuality::Medium, 3.0f, RenderQuality::Low},
+    };
+    for (const Case& c : cases) {
+        QualityGovernor governor(c.Start);
+        FramesToChange(governor, governor.tuning().TargetMilliseconds * c.TimesTarget);
+        EXPECT_EQ(governor.Level(), c.After) << QualityName(c.Start) << " at " << c.TimesTarget << " times the target";
+    }
+    // The skipped level is not barred: roomy frames at low step up to it.
+    QualityGovernor governor(RenderQuality::High);
+    const QualityGovernor::Tuning& t = governor.tuning();
+    FramesToChange(governor, t.TargetMilliseconds * 3.0f);
+    ASSERT_EQ(governor.Level(), RenderQuality::Low);
+    FramesToChange(governor, t.TargetMilliseconds * t.UpShare * 0.5f, 1000);
+    EXPECT_EQ(governor.Level(), RenderQuality::Medium);
+}
+
 // The settling frames after a start or a change are not counted (shader
 // compiles make them slow), and a single spike in a stretch does not move the median.
 TEST(QualityGovernor, SettlingFramesAndSpikesAreIgnored) {

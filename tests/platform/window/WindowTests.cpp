@@ -224,6 +224,7 @@ TEST_F(WindowedLoop, AutoQualityStepsTheRendererDown) {
     options.QualityTuning.SettleFrames = 1;
     options.QualityTuning.MeasureFrames = 2;
     options.QualityTuning.QuickFrames = 1;
+    options.QualityTuning.NextLevelShare = 0.0f;  // one level at a time, each one told
     std::vector<RenderQuality> told;
     options.QualitySettled = [&told](RenderQuality level) { told.push_back(level); };
     WindowedReport report;
