@@ -168,6 +168,9 @@ void HudRenderer::Release() {
     _baked.clear();
     _pending = {};
     if (_bakeFramebuffer) glDeleteFramebuffers(1, &_bakeFramebuffer);
+    if (_bakeScratch) glDeleteTextures(1, &_bakeScratch);
+    _bakeScratch = 0;
+    _scratchWidth = _scratchHeight = 0;
     if (_bakeBuffer) glDeleteBuffers(1, &_bakeBuffer);
     if (_bakeVao) glDeleteVertexArrays(1, &_bakeVao);
     _bakeFramebuffer = _bakeBuffer = _bakeVao = 0;
@@ -467,8 +470,21 @@ GLuint HudRenderer::BakeQuads(int width, int height, const Vertex* quads, int qu
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Drawn into a scratch texture and copied into its own: software GL makes a
+    // draw that reads a texture which was ever drawn into finish and wait for
+    // all the work queued before it, every frame the texture is used. One only
+    // ever copied into costs nothing. The scratch grows to the largest bake.
+    if (width > _scratchWidth || height > _scratchHeight) {
+        _scratchWidth = std::max(width, _scratchWidth);
+        _scratchHeight = std::max(height, _scratchHeight);
+        if (!_bakeScratch) glGenTextures(1, &_bakeScratch);
+        glBindTexture(GL_TEXTURE_2D, _bakeScratch);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _scratchWidth, _scratchHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _bakeFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _bakeScratch, 0);
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -492,7 +508,9 @@ GLuint HudRenderer::BakeQuads(int width, int height, const Vertex* quads, int qu
         glBindVertexArray(0);
     }
     glDisable(GL_BLEND);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return target;
 }
 

@@ -135,6 +135,9 @@ private:
     int _nextPending = 0;
     std::vector<Vertex> _bakeVertices;  // a text's glyph quads, for making its texture
     GLuint _bakeVao = 0, _bakeBuffer = 0, _bakeFramebuffer = 0;
+    // Bakes are drawn here and copied into their textures: see BakeQuads.
+    GLuint _bakeScratch = 0;
+    int _scratchWidth = 0, _scratchHeight = 0;
     std::int64_t _frame = 0;
     int _bakesThisFrame = 0;
     std::vector<Vertex> _vertices;
