@@ -17,6 +17,7 @@
 //                [--level low|medium|high]... [--screenshots DIR]
 //                [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] [--edge-error PX]
 //                [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1] [--reuse-shadows 0|1]
+//                [--only-facing 0|1]
 //
 // --msaa to --gradient override one setting of every level measured, to weigh
 // one part of the frame. --present 1 also shows each frame in the (hidden)
@@ -25,7 +26,8 @@
 // then, so the sum is more than a frame), and the rest of the frame: setting up,
 // and showing it with --present 1. The frame is held still, so the shadow map
 // would be drawn once and then kept: --reuse-shadows 0 draws it every frame, as
-// a scene where something moves does. Needs a display (the window stays hidden); take timings
+// a scene where something moves does. --only-facing 0 hands GL every triangle of
+// the round shapes, also those facing away. Needs a display (the window stays hidden); take timings
 // pinned, e.g. `LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 render_bench` under Xvfb.
 
 #include <sys/resource.h>
@@ -97,6 +99,7 @@ struct Options {
     bool present = false;
     bool passTimes = false;
     bool reuseShadows = true;
+    bool onlyFacing = true;
 };
 
 // Milliseconds a pass, waited for, averaged over the frames of one level.
@@ -124,7 +127,7 @@ struct LevelResult {
                          "                    [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] "
                          "[--edge-error PX]\n"
                          "                    [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]"
-                         " [--reuse-shadows 0|1]\n");
+                         " [--reuse-shadows 0|1] [--only-facing 0|1]\n");
     std::exit(2);
 }
 
@@ -158,6 +161,7 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--present") o.present = ToInt(value, 0, 1) == 1;
         else if (arg == "--pass-times") o.passTimes = ToInt(value, 0, 1) == 1;
         else if (arg == "--reuse-shadows") o.reuseShadows = ToInt(value, 0, 1) == 1;
+        else if (arg == "--only-facing") o.onlyFacing = ToInt(value, 0, 1) == 1;
         else if (arg == "--level") {
             const auto choice = Platform::ParseQualityChoice(value);
             if (!choice || *choice == Platform::QualityChoice::Auto) Usage();
@@ -334,6 +338,7 @@ int main(int argc, char** argv) {
         renderer.SetPresent(o.present);
         renderer.SetPresentDirect(o.present);
         renderer.SetReuseShadowMap(o.reuseShadows);
+        renderer.SetDrawOnlyFacing(o.onlyFacing);
         if (!o.screenshots.empty()) std::filesystem::create_directories(o.screenshots);
 
         std::vector<LevelResult> results;

@@ -159,6 +159,7 @@ bool Renderer::Initialise(std::string& error) {
     gpu->Counter.Initialise();
     gpu->Scene.Apply(_settings);
     gpu->Scene.SetReuseShadowMap(_reuseShadowMap);
+    gpu->Scene.SetDrawOnlyFacing(_onlyFacing);
     gpu->Applied = _settings;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -192,6 +193,11 @@ void Renderer::SetCountWork(bool count) {
 
 void Renderer::SetTimePasses(bool time) {
     if (_gpu) _gpu->Counter.SetTiming(time);
+}
+
+void Renderer::SetDrawOnlyFacing(bool only) {
+    _onlyFacing = only;
+    if (_gpu) _gpu->Scene.SetDrawOnlyFacing(only);
 }
 
 void Renderer::SetReuseShadowMap(bool reuse) {
@@ -252,17 +258,16 @@ void Renderer::Render() {
     const GLuint scene = target.SceneFramebuffer ? target.SceneFramebuffer : _presentFramebuffer;
     const GLuint final = target.Resolves() ? (direct ? _presentFramebuffer : target.FinalFramebuffer) : scene;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene);
-    glViewport(0, 0, sceneWidth, sceneHeight);
-    glDepthMask(GL_TRUE);
     const Camera* camera = Camera::Main();
-    glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);
-    if (camera && !_floorPass) clear = SceneRenderer::BackgroundDisplayColor(camera->backgroundColor);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (_floorPass) {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gpu.Scene.DrawFloor(camera, sceneWidth, sceneHeight, height, _stats, gpu.Counter);
     } else {
+        // The 3D pass binds and clears its target itself, after the shadow map.
         gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
         if (target.Samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);

@@ -72,6 +72,9 @@ public:
     // A shadow map that would come out as it is is kept rather than drawn again;
     // off, it is drawn every frame (benchmarks weigh the pass this way).
     void SetReuseShadowMap(bool reuse);
+    // Off: round shapes hand GL every triangle, also those facing away (the
+    // picture is the same; tests and benchmarks compare the two).
+    void SetDrawOnlyFacing(bool only);
 
     // The last rendered frame as RGBA8, rows from the top; false before the first frame.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -107,6 +110,7 @@ private:
     bool _keepFrames = false;
     bool _floorPass = false;
     bool _reuseShadowMap = true;
+    bool _onlyFacing = true;
 };
 
 }  // namespace Platform

@@ -150,7 +150,7 @@ bool SceneRenderer::Initialise(std::string& error) {
         levels.Box = AllMeshes[i] == PrimitiveMesh::Cube;
         for (int level = 0; level < levels.Count; ++level) {
             const int segments = levels.Count > 1 ? DetailSegments[level] : MaxSegments;
-            const MeshData data = BuildPrimitiveMesh(AllMeshes[i], segments);
+            MeshData data = BuildPrimitiveMesh(AllMeshes[i], segments);
             GpuMesh& mesh = levels.Levels[static_cast<std::size_t>(level)];
             glGenVertexArrays(1, &mesh.Vao);
             glGenBuffers(1, &mesh.Vertices);
@@ -159,9 +159,18 @@ bool SceneRenderer::Initialise(std::string& error) {
             glBindBuffer(GL_ARRAY_BUFFER, mesh.Vertices);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
                          data.Vertices.data(), GL_STATIC_DRAW);
+            // A round shape's facing sets follow its own triangles in the same index buffer.
+            FacingSets facing;
+            if (levels.Count > 1 && data.Parts.size() == 1) facing = BuildFacingSets(data);
+            const auto own = static_cast<std::uint32_t>(data.Indices.size());
+            data.Indices.insert(data.Indices.end(), facing.Indices.begin(), facing.Indices.end());
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
                          data.Indices.data(), GL_STATIC_DRAW);
+            mesh.HasFacing = !facing.Indices.empty();
+            for (std::size_t bin = 0; mesh.HasFacing && bin < mesh.Facing.size(); ++bin)
+                mesh.Facing[bin] = {static_cast<GLsizei>(own + facing.Ranges[bin].FirstIndex),
+                                    static_cast<GLsizei>(facing.Ranges[bin].IndexCount)};
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                                   reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
@@ -207,8 +216,9 @@ bool SceneRenderer::Initialise(std::string& error) {
 
 bool SceneRenderer::MakeShadowMap(int size) {
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
+    if (_shadowDepth) glDeleteRenderbuffers(1, &_shadowDepth);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
-    _shadowFramebuffer = _shadowTexture = 0;
+    _shadowFramebuffer = _shadowDepth = _shadowTexture = 0;
     _shadowMapSize = 0;
     _shadowHeldValid = false;
     _fit.Valid = false;
@@ -226,9 +236,17 @@ bool SceneRenderer::MakeShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // The casters go into a depth buffer of their own, copied into the texture
+    // the 3D pass reads. Mesa's software rasteriser finishes everything queued,
+    // and waits for it, whenever a draw starts reading a texture that was ever
+    // drawn into (even frames ago); one only ever copied into costs nothing.
+    glGenRenderbuffers(1, &_shadowDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _shadowDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &_shadowFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _shadowDepth);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -262,11 +280,12 @@ void SceneRenderer::Release() {
     }
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
+    if (_shadowDepth) glDeleteRenderbuffers(1, &_shadowDepth);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     if (_skyQuery) glDeleteQueries(1, &_skyQuery);
     _skyQuery = 0;
     _skyAsked = _skyHidden = false;
-    _emptyVao = _shadowFramebuffer = _shadowTexture = 0;
+    _emptyVao = _shadowFramebuffer = _shadowDepth = _shadowTexture = 0;
     _shadowMapSize = 0;
     for (LitVariant& v : _variants) v.Program.Release();
     _depth.Release();
@@ -315,6 +334,8 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
                               ? DetailLevels - 1
                               : DetailLevelFor(outline * pixelsPerUnit / nearest, _settings.EdgeError);
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        const int facingBin =
+            IsRound(AllMeshes[meshIndex]) ? FacingBin(glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f))) : -1;
         const bool inView = frustum.Touches(centre, radius);
         const GpuMesh& mesh = levels.At(level);
         for (std::size_t part = 0; part < mesh.PartCount; ++part) {
@@ -334,6 +355,7 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
             record.Depth = depth;
             record.Level = level;
             record.Mirrored = mirrored;
+            record.FacingBin = facingBin;
             _all.push_back(record);
             if (!inView) {
                 ++stats.MeshesCulled;
@@ -577,6 +599,9 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
         stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(d.PartIndex)].IndexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _shadowMapSize, _shadowMapSize);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 glm::vec4 SceneRenderer::BackgroundDisplayColor(glm::vec4 linear) {
@@ -624,6 +649,11 @@ void SceneRenderer::DrawSky(const Camera* camera, int width, int height, RenderS
         glEndQuery(GL_ANY_SAMPLES_PASSED);
         _skyAsked = true;
     }
+}
+
+const SceneRenderer::GpuPart& SceneRenderer::DrawnPart(const DrawRecord& r, const GpuMesh& mesh) const {
+    if (_onlyFacing && mesh.HasFacing && r.FacingBin >= 0) return mesh.Facing[static_cast<std::size_t>(r.FacingBin)];
+    return mesh.Parts[static_cast<std::size_t>(r.PartIndex)];
 }
 
 void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& stats) {
@@ -675,8 +705,9 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& s
             glBindVertexArray(mesh.Vao);
             bound = &mesh;
         }
-        DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
-        stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+        const GpuPart& part = DrawnPart(r, mesh);
+        DrawPart(part);
+        stats.Triangles += part.IndexCount / 3;
     }
 }
 
@@ -698,7 +729,19 @@ void SceneRenderer::SetFrameUniforms(const Camera& camera, const glm::mat4& view
 void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target,
                          RenderStats& stats, WorkCounter& counter) {
     stats.HasCamera = camera != nullptr;
+    // Cleared only once the shadow map is drawn: a clear followed by a switch to
+    // the map's framebuffer would go to the rasteriser as a pass of its own.
+    const auto bindAndClear = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        const glm::vec4 clear =
+            camera ? BackgroundDisplayColor(camera->backgroundColor) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
     if (!camera) {
+        bindAndClear();
         counter.BeginPass(RenderPass::Scene);
         DrawBackground(nullptr);
         counter.EndPass(RenderPass::Scene);
@@ -724,8 +767,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
         counter.EndPass(RenderPass::Shadow);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
+    bindAndClear();
 
     counter.BeginPass(RenderPass::Scene);
     glEnable(GL_DEPTH_TEST);
@@ -789,8 +831,9 @@ void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int s
             glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
             SetMatrix(_flatModel, r.Model);
             glBindVertexArray(mesh.Vao);
-            DrawPart(mesh.Parts[static_cast<std::size_t>(r.PartIndex)]);
-            stats.Triangles += mesh.Parts[static_cast<std::size_t>(r.PartIndex)].IndexCount / 3;
+            const GpuPart& part = DrawnPart(r, mesh);
+            DrawPart(part);
+            stats.Triangles += part.IndexCount / 3;
         }
     counter.EndPass(RenderPass::Scene);
     glBindVertexArray(0);

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/FacingSets.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/RenderQuality.h"
@@ -42,8 +43,10 @@ public:
         _reuseShadowMap = reuse;
         _shadowHeldValid = false;
     }
+    // Off: round shapes hand every triangle to GL, the ones facing away too (tests, benchmarks).
+    void SetDrawOnlyFacing(bool only) { _onlyFacing = only; }
 
-    // Draws into `target` (already bound and cleared), `width` x `height` pixels.
+    // Draws into `target`, `width` x `height` pixels, which it clears to the camera's background.
     // Round shapes get the detail their outline needs on a screen `shownHeight`
     // pixels high (the frame's, when this pass is filtered up to it).
     void Draw(const Camera* camera, int width, int height, int shownHeight, GLuint target, RenderStats& stats,
@@ -63,6 +66,9 @@ private:
         GLuint Vao = 0, Vertices = 0, Indices = 0;
         std::array<GpuPart, MaxParts> Parts{};
         std::size_t PartCount = 0;
+        // A round shape's triangles that can face an eye in each bin of directions (FacingSets).
+        std::array<GpuPart, FacingSets::Bins> Facing{};
+        bool HasFacing = false;
         float Radius = 0.0f;
         bool DoubleSided = false;
     };
@@ -100,6 +106,7 @@ private:
         float Depth = 0.0f;     // along the camera's forward
         int Level = 0;          // detail level on screen
         bool Mirrored = false;  // negative scale: the winding flips
+        int FacingBin = -1;     // of the eye in the shape's own space; -1: draw every triangle
         Bounds Light;           // bounding box in light space (shadow fitting)
         OrientedBox Box;        // world bounding box (shadow fitting)
         Shading Shade = Shading::Lit;
@@ -125,6 +132,8 @@ private:
     // The sky gradient behind the opaque meshes, left out while it is known to be wholly covered.
     void DrawSky(const Camera* camera, int width, int height, RenderStats& stats);
     void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
+    // What a record hands to GL: its part, or of a round shape only what can face the eye.
+    const GpuPart& DrawnPart(const DrawRecord& r, const GpuMesh& mesh) const;
     bool MakeShadowMap(int size);
 
     // The lit program in its variants (see SceneShaders.h): unlit, then lit with
@@ -167,7 +176,7 @@ private:
     GLint _depthModel = -1, _depthLightViewProjection = -1, _backgroundColor = -1;
     GLint _flatModel = -1, _flatViewProjection = -1;
     GLuint _emptyVao = 0;
-    GLuint _shadowFramebuffer = 0, _shadowTexture = 0;
+    GLuint _shadowFramebuffer = 0, _shadowDepth = 0, _shadowTexture = 0;  // drawn into, copied into the read one
     int _shadowMapSize = 0;
     RenderSettings _settings;
 
@@ -217,6 +226,7 @@ private:
     glm::mat4 _shadowHeldView{0.0f};
     bool _shadowHeldValid = false;
     bool _reuseShadowMap = true;
+    bool _onlyFacing = true;
     Material _defaultSurface;
 };
 

@@ -277,6 +277,49 @@ TEST_F(SceneRender, DrawingStraightIntoTheWindowChangesNothing) {
     }
 }
 
+// Round shapes hand GL only the triangles that can face the eye: whatever their
+// scale, squash, turn or mirroring, and from near or far, the picture is the one
+// every triangle gives.
+TEST_F(SceneRender, RoundShapesDrawOnlyWhatFacesTheEyeAndLookTheSame) {
+    MakeLight({0.3f, -1.0f, 0.5f});
+    MakeMesh(PrimitiveMesh::Plane, {0, -1.2f, 0}, {0.5f, 0.5f, 0.5f, 1.0f});
+    struct Shape {
+        PrimitiveMesh Mesh;
+        glm::vec3 Position, Scale, Turn;
+    };
+    const Shape shapes[] = {
+        {PrimitiveMesh::Sphere, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, {0, 0, 0}},
+        {PrimitiveMesh::Sphere, {1.4f, 0.2f, 0.5f}, {0.6f, 1.5f, 0.9f}, {20, 40, 10}},
+        {PrimitiveMesh::Capsule, {-1.3f, 0, 0.3f}, {0.5f, 0.7f, 0.5f}, {0, 0, 70}},
+        {PrimitiveMesh::Capsule, {0.5f, 1.2f, -0.6f}, {-0.4f, 0.5f, 0.4f}, {30, 0, 0}},  // mirrored
+        {PrimitiveMesh::Cylinder, {-0.6f, -0.7f, -1.0f}, {0.8f, 0.3f, 0.8f}, {10, 0, 25}},
+        {PrimitiveMesh::Cylinder, {1.0f, -0.6f, -1.2f}, {0.3f, 0.6f, -0.3f}, {0, 60, 80}},  // mirrored
+    };
+    for (const Shape& shape : shapes) {
+        MeshRenderer& mesh = MakeMesh(shape.Mesh, shape.Position, {0.8f, 0.5f, 0.3f, 1.0f}, "Standard", shape.Scale);
+        mesh.materials[0]->smoothness = 0.7f;  // sharp highlights: the per-pixel variant too
+        mesh.gameObject().transform().SetLocalEulerAngles(shape.Turn);
+    }
+    Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1.0f});
+    const glm::vec3 eyes[] = {{0, 1, -6}, {5, 4, 2}, {-3, -0.5f, 3}, {0.3f, 9, 0.2f}, {1.2f, 0.4f, -1.4f}};
+    for (const glm::vec3 eye : eyes) {
+        SCOPED_TRACE(testing::Message() << eye.x << ", " << eye.y << ", " << eye.z);
+        camera.transform().SetPosition(eye);
+        camera.transform().LookAt({0, 0, 0});
+        renderer->SetDrawOnlyFacing(false);
+        RenderFrame();
+        const std::vector<std::uint8_t> every = pixels;
+        const int all = renderer->Stats().Triangles;
+        renderer->SetDrawOnlyFacing(true);
+        RenderFrame();
+        EXPECT_LT(renderer->Stats().Triangles, all * 4 / 5);
+        ASSERT_EQ(every.size(), pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != every[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 // A room renderer colours each of its parts with its own slot: the floor, the
 // ceiling, the walls across X and across Z each show their material; with a
 // single material every part takes it.
