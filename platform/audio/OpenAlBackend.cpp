@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/OpenAlLibrary.h"
 #include "platform/log/Log.h"
 
 namespace Platform {
@@ -154,6 +155,10 @@ OpenAlBackend::~OpenAlBackend() {
 }
 
 std::unique_ptr<AudioBackend> OpenAlBackend::Open(const std::string& deviceName) {
+    if (!OpenAlLibrary::Load()) {
+        Log::Warning("audio: " + OpenAlLibrary::Error() + " (OpenAL plays the game's sound); the game runs silent");
+        return std::make_unique<NullAudioBackend>();
+    }
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) {
         Log::Warning("audio: no sound device could be opened (" + DeviceLabel(deviceName) + "); the game runs silent");
@@ -180,6 +185,10 @@ std::unique_ptr<AudioBackend> OpenAlBackend::Open(const std::string& deviceName)
 }
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int channels, int sampleRate, double keepSeconds) {
+    if (!OpenAlLibrary::Load()) {
+        Log::Warning("audio: " + OpenAlLibrary::Error() + "; no OpenAL loopback device");
+        return nullptr;
+    }
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         Log::Warning("audio: OpenAL has no loopback device (ALC_SOFT_loopback)");
         return nullptr;

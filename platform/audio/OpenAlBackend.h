@@ -1,6 +1,7 @@
 #pragma once
-// Sound output through OpenAL Soft: one OpenAL source per voice slot, one
-// buffer per clip (made on its first play), gain and pitch pushed each mix.
+// Sound output through OpenAL Soft (loaded on first use: OpenAlLibrary.h): one
+// OpenAL source per voice slot, one buffer per clip (made on its first play),
+// gain and pitch pushed each mix.
 // The device plays in its own time; the module's timeline decides when voices
 // start and stop.
 //

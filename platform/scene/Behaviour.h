@@ -62,6 +62,7 @@ private:
         bool started = false;
         bool enableCalled = false;  // OnEnable ran without a matching OnDisable
         bool inPlay = false;
+        std::size_t listIndex = 0;  // where the runtime lists it among the behaviours
     };
 
     bool _enabled = true;

@@ -116,6 +116,7 @@ private:
     bool _activeSelf = true;
     bool _destroyPending = false;
     bool _inPlay = false;
+    std::size_t _storeIndex = 0;  // where the runtime keeps it (Runtime::Objects())
     Scene* _scene = nullptr;
     Transform* _transform = nullptr;  // also the first entry of _components
     std::vector<std::unique_ptr<Component>> _components;

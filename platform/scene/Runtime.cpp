@@ -60,10 +60,28 @@ bool Runtime::Exists() { return g_current != nullptr; }
 
 GameObject& Runtime::NewObject(std::string name, Scene& scene) {
     _objects.push_back(std::make_unique<GameObject>(std::move(name), &scene));
+    _objects.back()->_storeIndex = _objects.size() - 1;
     return *_objects.back();
 }
 
-void Runtime::RegisterBehaviour(Behaviour& behaviour) { _behaviours.push_back(&behaviour); }
+void Runtime::RegisterBehaviour(Behaviour& behaviour) {
+    behaviour._life->listIndex = _behaviours.size();
+    _behaviours.push_back(&behaviour);
+}
+
+void Runtime::Unlist(Behaviour& behaviour) {
+    // Each keeps its slot's index, so that destroying many costs no search each.
+    const std::size_t index = behaviour._life->listIndex;
+    if (index < _behaviours.size() && _behaviours[index] == &behaviour) _behaviours[index] = nullptr;
+    else std::replace(_behaviours.begin(), _behaviours.end(), &behaviour, static_cast<Behaviour*>(nullptr));
+}
+
+void Runtime::Compact() {
+    std::erase_if(_objects, [](const auto& p) { return p == nullptr; });
+    std::erase(_behaviours, nullptr);
+    for (std::size_t i = 0; i < _objects.size(); ++i) _objects[i]->_storeIndex = i;
+    for (std::size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_life->listIndex = i;
+}
 
 void Runtime::EndBatch() {
     if (_batchDepth == 0) return;
@@ -131,11 +149,15 @@ void Runtime::DestroyNow(GameObject& object) {
             for (auto c = o->_components.rbegin(); c != o->_components.rend(); ++c) (*c)->OnExitPlay();
         }
         for (auto& c : o->_components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unlist(*b);
     }
     for (std::size_t i = orderEnd; i-- > orderBase;) {
         GameObject* o = order[i];
+        const std::size_t index = o->_storeIndex;
+        if (index < _objects.size() && _objects[index].get() == o) {
+            _objects[index].reset();
+            continue;
+        }
         auto found = std::find_if(_objects.begin(), _objects.end(), [o](const auto& p) { return p.get() == o; });
         if (found != _objects.end()) found->reset();
     }
@@ -153,8 +175,7 @@ void Runtime::FlushDestroyed() {
         GameObject& owner = component->gameObject();
         if (owner._destroyPending) continue;  // goes with its object below
         if (owner._inPlay) component->OnExitPlay();
-        if (auto* b = dynamic_cast<Behaviour*>(component))
-            std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+        if (auto* b = dynamic_cast<Behaviour*>(component)) Unlist(*b);
         std::erase_if(owner._components, [component](const auto& c) { return c.get() == component; });
     }
     _componentDestroyQueue.clear();
@@ -163,8 +184,7 @@ void Runtime::FlushDestroyed() {
         if (auto* object = dynamic_cast<GameObject*>(registry.Resolve(_destroyQueue[i]))) DestroyNow(*object);
     }
     _destroyQueue.clear();
-    std::erase_if(_objects, [](const auto& p) { return p == nullptr; });
-    std::erase(_behaviours, nullptr);
+    Compact();
 }
 
 void Runtime::DestroyScene(Scene& scene) {
@@ -172,8 +192,7 @@ void Runtime::DestroyScene(Scene& scene) {
     for (const auto& object : _objects)
         if (object && object->scene() == &scene && !object->transform().Parent()) roots.push_back(object.get());
     for (GameObject* root : roots) DestroyNow(*root);
-    std::erase_if(_objects, [](const auto& p) { return p == nullptr; });
-    std::erase(_behaviours, nullptr);
+    Compact();
 }
 
 void Runtime::RunFixedSteps() {

@@ -124,6 +124,11 @@ private:
     void RunModules(Hook hook);
     void FlushDestroyed();
     void DestroyNow(GameObject& object);
+    // Drops a behaviour from the list (its slot reads null until Compact).
+    void Unlist(Behaviour& behaviour);
+    // Removes the null slots of destroyed objects and behaviours, keeping the
+    // order, and renumbers what stays.
+    void Compact();
 
     std::unique_ptr<SceneManager> _scenes;
     RoutineScheduler _routines;

@@ -1,10 +1,16 @@
-// The OpenAL backend: falling back to silence without a device, driving a
-// device (OpenAL Soft's null driver), and what its loopback device renders.
+// The OpenAL backend: loading the library only when sound first needs it,
+// falling back to silence without the library or a device, driving a device
+// (OpenAL Soft's null driver), and what its loopback device renders.
+
+#include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "AudioFixture.h"
 #include "platform/audio/OpenAlBackend.h"
+#include "platform/audio/OpenAlLibrary.h"
 #include "platform/log/Log.h"
 
 using namespace Platform;
@@ -19,14 +25,25 @@ const bool g_nullDriver = [] {
     return true;
 }();
 
+bool OpenAlLoaded() {
+    void* handle = ::dlopen(OpenAlLibrary::DefaultFileName, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// Read before any test runs: a library linked in would be loaded by now.
+const bool g_openAlLoadedAtStart = OpenAlLoaded();
+
 struct LogCount {
     int Warnings = 0;
     int Errors = 0;
+    std::vector<std::string> Messages;
     int Sink;
     LogCount()
-        : Sink(Log::AddSink([this](LogLevel level, std::string_view) {
+        : Sink(Log::AddSink([this](LogLevel level, std::string_view message) {
               Warnings += level == LogLevel::Warning;
               Errors += level == LogLevel::Error;
+              Messages.emplace_back(message);
           })) {}
     ~LogCount() { Log::RemoveSink(Sink); }
 };
@@ -51,6 +68,52 @@ void Exercise(Runtime& runtime) {
     a.Stop();
     b.Stop();
     runtime.Frame(Frame);
+}
+
+TEST(OpenAlLibrary, IsLoadedByTheFirstOpenNotAtStart) {
+    EXPECT_FALSE(g_openAlLoadedAtStart) << "something links OpenAL: headless runs would load it";
+    ASSERT_TRUE(OpenAlLibrary::Load()) << OpenAlLibrary::Error();
+    EXPECT_TRUE(OpenAlLoaded());
+    EXPECT_EQ(OpenAlLibrary::Error(), "");
+}
+
+// Without a usable library (none by that name, or one that is not OpenAL) the
+// game runs silent after one warning that says which file and why.
+TEST(OpenAlLibrary, WithoutItTheGameRunsSilentAfterOneWarningThatNamesIt) {
+    ASSERT_TRUE(g_nullDriver);
+    struct Case {
+        const char* FileName;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"libzc-no-such-openal.so.1", "cannot load libzc-no-such-openal.so.1: "},
+        {"libm.so.6", "libm.so.6 lacks alGetError, "},
+    };
+    struct Restore {
+        ~Restore() { EXPECT_TRUE(OpenAlLibrary::ReloadForTests(OpenAlLibrary::DefaultFileName)); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FileName);
+        EXPECT_FALSE(OpenAlLibrary::ReloadForTests(c.FileName));
+        EXPECT_EQ(OpenAlLibrary::Error().rfind(c.Why, 0), 0u) << OpenAlLibrary::Error();
+        LogCount log;
+        std::unique_ptr<AudioBackend> backend = OpenAlBackend::Open();
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(backend->Name(), "null");
+        ASSERT_EQ(log.Warnings, 1);
+        EXPECT_NE(log.Messages.back().find(c.Why), std::string::npos) << log.Messages.back();
+        EXPECT_NE(log.Messages.back().find("runs silent"), std::string::npos) << log.Messages.back();
+        {
+            Runtime runtime;
+            runtime.AddModule<AudioModule>(std::move(backend));
+            Exercise(runtime);
+        }
+        EXPECT_EQ(log.Warnings, 1);
+        EXPECT_EQ(log.Errors, 0);
+        EXPECT_EQ(OpenAlBackend::OpenLoopback(), nullptr);
+    }
+    ASSERT_TRUE(OpenAlLibrary::ReloadForTests(OpenAlLibrary::DefaultFileName));
+    EXPECT_EQ(OpenAlBackend::Open()->Name(), "openal") << "the real library works again";
 }
 
 TEST(OpenAlBackend, NoDeviceWarnsOnceAndTheGameRunsSilent) {

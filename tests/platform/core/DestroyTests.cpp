@@ -162,6 +162,60 @@ TEST_F(Destroying, ComponentDestroyKeepsItsObjectAndOnlyRunsOnce) {
     EXPECT_EQ(second.updates, 1);
 }
 
+// Destroys over several frames, of whole objects, of a child with its parent and
+// of single behaviours, with objects made between them: after each frame exactly
+// the survivors are left, in creation order, and exactly their behaviours update.
+TEST_F(Destroying, RoundsOfDestroysAndCreatesLeaveTheSurvivorsInOrder) {
+    std::vector<std::string> objects, updating;  // what should be left
+    for (const auto& object : runtime.Objects()) objects.push_back(object->name());
+    int made = 0;
+    auto make = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "o" + std::to_string(made++);
+            GameObject& object = GameObject::Create(name);
+            AddProbe(object, name);
+            objects.push_back(name);
+            updating.push_back(name);
+            if (made % 4 == 0) {  // a child that goes with its parent
+                GameObject& child = GameObject::Create(name + "-child");
+                child.transform().SetParent(&object.transform());
+                AddProbe(child, name + "-child");
+                objects.push_back(name + "-child");
+                updating.push_back(name + "-child");
+            }
+        }
+    };
+    make(40);
+    Frames(1);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        int k = 0;
+        for (const auto& object : runtime.Objects()) {
+            const std::string name = object->name();
+            if (object->transform().Parent() || !name.starts_with("o")) continue;
+            if (k++ % 3 == round % 3) {
+                GameObject::Destroy(*object);
+                std::erase_if(objects, [&](const std::string& o) { return o == name || o == name + "-child"; });
+                std::erase_if(updating, [&](const std::string& o) { return o == name || o == name + "-child"; });
+            } else if (k % 5 == 0 && object->GetComponent<Probe>()) {
+                GameObject::Destroy(*object->GetComponent<Probe>());
+                std::erase(updating, name);
+            }
+        }
+        Frames(1);
+        make(9);
+        journal.clear();
+        Frames(1);
+
+        std::vector<std::string> left, updated;
+        for (const auto& object : runtime.Objects()) left.push_back(object->name());
+        for (const std::string& entry : journal)
+            if (entry.ends_with(".Update")) updated.push_back(entry.substr(0, entry.size() - 7));
+        EXPECT_EQ(left, objects);
+        EXPECT_EQ(updated, updating);
+    }
+}
+
 TEST_F(Destroying, DestroyedChildLeavesItsParent) {
     GameObject& parent = GameObject::Create("parent");
     GameObject& child = GameObject::Create("child");
