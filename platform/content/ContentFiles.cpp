@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 #include "platform/content/detail/UsableCores.h"
 
@@ -78,24 +76,8 @@ struct PendingFile {
 constexpr std::size_t ParallelReadFiles = 64;
 
 void ReadAll(std::vector<PendingFile>& pending) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1))
-            pending[i].read = ReadWhole(pending[i].onDisk, pending[i].bytes);
-    };
-    std::vector<std::jthread> helpers;
-    if (pending.size() >= ParallelReadFiles) {
-        const std::size_t count = std::min(detail::UsableCores(), pending.size()) - 1;
-        helpers.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            try {
-                helpers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // the threads there are do the rest
-            }
-        }
-    }
-    work();
+    detail::ForEachIndex(pending.size(), pending.size() >= ParallelReadFiles,
+                         [&](std::size_t i) { pending[i].read = ReadWhole(pending[i].onDisk, pending[i].bytes); });
 }
 
 // Walks one folder. Links are followed only while they stay inside the content

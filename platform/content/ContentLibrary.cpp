@@ -1,12 +1,9 @@
 #include "platform/content/ContentLibrary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <set>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/content/FieldCodec.h"
@@ -110,25 +107,8 @@ constexpr std::size_t ParallelParseBytes = 256 * 1024;
 
 void ParseAll(const std::vector<Document*>& documents, std::size_t bytes, detail::FaultList& faults) {
     std::vector<std::string> messages(documents.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < documents.size(); i = next.fetch_add(1))
-            messages[i] = Parse(*documents[i]);
-    };
-    std::vector<std::jthread> helpers;
-    if (bytes >= ParallelParseBytes) {
-        const std::size_t count = std::min(detail::UsableCores(), documents.size()) - 1;
-        helpers.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            try {
-                helpers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // the threads there are do the rest
-            }
-        }
-    }
-    work();
-    helpers.clear();  // joins
+    detail::ForEachIndex(documents.size(), bytes >= ParallelParseBytes,
+                         [&](std::size_t i) { messages[i] = Parse(*documents[i]); });
     for (std::string& message : messages)
         if (!message.empty()) faults.AddMessage(std::move(message));
 }
