@@ -2,6 +2,9 @@
 // pixel sprites the right way up, text inside its box, layout after a resize.
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "tests/platform/render/RenderFixture.h"
 
@@ -21,6 +24,23 @@ protected:
 // Screen pixels of a rectangle laid out in reference units on the default
 // 1080 x 1920 canvas, at this fixture's screen size.
 Rect OnScreen(const Image& image) { return image.gameObject().GetComponent<RectTransform>()->GetScreenRect(); }
+
+// A square pixel sprite, its rows from the top; `pixel(x, y)` gives each RGBA.
+template <class Pixel>
+std::shared_ptr<Sprite> PixelSprite(const char* name, int size, Pixel pixel) {
+    auto picture = std::make_shared<std::vector<std::uint8_t>>();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const std::array<std::uint8_t, 4> rgba = pixel(x, y);
+            picture->insert(picture->end(), rgba.begin(), rgba.end());
+        }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->width = size;
+    sprite->height = size;
+    sprite->pixels = picture;
+    return sprite;
+}
 
 TEST_F(HudRender, ImageAppearsAtItsRectangle) {
     GameObject& canvas = MakeCanvas();
@@ -107,19 +127,12 @@ TEST_F(HudRender, FilledImagesShowTheirFillAmount) {
 // A pixel sprite keeps its top row at the top, and its colours.
 TEST_F(HudRender, PixelSpritesAreDrawnUpright) {
     GameObject& canvas = MakeCanvas();
-    auto picture = std::make_shared<std::vector<std::uint8_t>>();
     const int size = 8;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const bool top = y < size / 2;  // rows from the top
-            picture->insert(picture->end(), {static_cast<std::uint8_t>(top ? 255 : 0), 0,
-                                             static_cast<std::uint8_t>(top ? 0 : 255), 255});
-        }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = "flag";
-    sprite->width = size;
-    sprite->height = size;
-    sprite->pixels = picture;
+    const auto sprite = PixelSprite("flag", size, [&](int, int y) {
+        const bool top = y < size / 2;  // rows from the top
+        return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(top ? 255 : 0), 0,
+                                           static_cast<std::uint8_t>(top ? 0 : 255), 255};
+    });
     Image& image = MakeImage(canvas, {300, 600}, {400, 400}, {1, 1, 1, 1});
     image.sprite = sprite;
     RenderFrame();
@@ -195,18 +208,11 @@ TEST_F(HudRender, ShapeTexturesAreKeptWhileUsedAndDroppedAfter) {
 TEST_F(HudRender, KeptPicturesAndTextsLookAsDrawnStraight) {
     MakeCamera({0, 0, -10}, {0, 0, 0}, {0.3f, 0.5f, 0.4f, 1.0f});
     GameObject& canvas = MakeCanvas();
-    auto picture = std::make_shared<std::vector<std::uint8_t>>();
-    const int size = 16;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            picture->insert(picture->end(), {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
-                                             static_cast<std::uint8_t>((x + y) % 2 ? 255 : 0),
-                                             static_cast<std::uint8_t>(x < 3 ? 0 : 255)});
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = "gradient";
-    sprite->width = size;
-    sprite->height = size;
-    sprite->pixels = picture;
+    const auto sprite = PixelSprite("gradient", 16, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
+                                           static_cast<std::uint8_t>((x + y) % 2 ? 255 : 0),
+                                           static_cast<std::uint8_t>(x < 3 ? 0 : 255)};
+    });
     Image& image = MakeImage(canvas, {103.3f, 600.6f}, {257.7f, 155.1f}, {1, 0.9f, 0.8f, 1});
     image.sprite = sprite;
     // Untinted and on whole pixels, the kept texture is copied as it is by a
