@@ -142,6 +142,8 @@ private:
     void BuildChildren(const Node& children, Transform& parent, const std::string& path, Scene& scene,
                        std::vector<OverrideLayer>* layers, int depth);
     BuiltObject* RecordOf(const GameObject& object);
+    // Whether a variant names the template as its base: only those are recorded.
+    bool IsBase(std::string_view name);
     void Record(std::size_t index, const void* target, bool reference);
     GameObject* BuildObject(const Node& node, Transform* parent, const std::string& parentPath, Scene& scene,
                             std::vector<OverrideLayer>* layers, int depth);
@@ -165,7 +167,9 @@ private:
     std::vector<PendingCheck> _checks;
     // Templates as built in this session, kept while templates are built.
     std::map<std::string, BuiltTemplate, std::less<>> _built;
-    BuiltTemplate* _building = nullptr;    // the template being built, else null
+    BuiltTemplate* _building = nullptr;         // the template being built when it is a base, else null
+    std::set<std::string, std::less<>> _bases;  // the templates some variant names as its base
+    bool _basesKnown = false;
     BuiltComponent* _recording = nullptr;  // the component being read, else null
 };
 

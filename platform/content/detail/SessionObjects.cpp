@@ -130,7 +130,8 @@ GameObject* Session::BuildObject(const Node& node, Transform* parent, const std:
     GameObject& object = GameObject::Create(name, &scene);
     if (parent) object.transform().SetParent(parent, false);
     if (_building) {
-        BuiltObject& built = _building->objects.emplace_back();
+        BuiltObject unrecorded;
+        BuiltObject& built = _building ? _building->objects.emplace_back() : unrecorded;
         built.object = &object;
         built.path = path;
         built.depth = depth;
@@ -358,7 +359,7 @@ void Session::BuildTemplate(const std::string& name, TemplateEntry& entry) {
         if (base->second.state == BuildState::Built && built != _built.end() && built->second.faults == 0 &&
             CanCopy(built->second, layers.front())) {
             BuiltTemplate record;
-            _building = &record;
+            _building = IsBase(name) ? &record : nullptr;
             _recording = nullptr;
             std::vector<OverrideLayer> own;
             own.push_back(std::move(layers.front()));
@@ -366,14 +367,14 @@ void Session::BuildTemplate(const std::string& name, TemplateEntry& entry) {
             _building = outerBuilding;
             _recording = outerRecording;
             record.faults = _faults.Count() - faultsBefore;
-            _built[name] = std::move(record);
+            if (IsBase(name)) _built[name] = std::move(record);
             ++_data.variantsCopied;
             return;
         }
     }
 
     BuiltTemplate record;
-    _building = &record;
+    _building = IsBase(name) ? &record : nullptr;
     _recording = nullptr;
     const int saved = _scope;
     const std::size_t scope = _scopes.size();
@@ -394,7 +395,21 @@ void Session::BuildTemplate(const std::string& name, TemplateEntry& entry) {
     entry.state = BuildState::Built;
     _data.templateNames[IdKey(object->Id())] = name;
     record.faults = _faults.Count() - faultsBefore;
-    _built[name] = std::move(record);
+    if (IsBase(name)) _built[name] = std::move(record);
+}
+
+bool Session::IsBase(std::string_view name) {
+    if (!_basesKnown) {
+        for (const auto& [templateName, entry] : _data.templates) {
+            if (!entry.document) continue;
+            const Node root = entry.document->Root();
+            if (!root.IsObject()) continue;
+            const Node base = root.Get("variantOf");
+            if (base.IsString()) _bases.insert(base.AsString());
+        }
+        _basesKnown = true;
+    }
+    return _bases.find(name) != _bases.end();
 }
 
 namespace {
@@ -478,7 +493,8 @@ void Session::CopyVariant(const std::string& name, TemplateEntry& entry, const B
         if (!open.empty()) object.transform().SetParent(&open.back().object->transform(), false);
         if (!root) root = &object;
         current.object = &object;
-        BuiltObject& built = _building->objects.emplace_back();
+        BuiltObject unrecorded;
+        BuiltObject& built = _building ? _building->objects.emplace_back() : unrecorded;
         built.object = &object;
         built.path = path;
         built.depth = original.depth;
