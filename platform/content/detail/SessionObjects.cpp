@@ -323,7 +323,7 @@ void Session::BuildTemplate(const std::string& name, TemplateEntry& entry) {
         }
         layers.push_back(std::move(layer));
         const std::string& baseName = base.AsString();
-        // Each variant builds its whole chain, so a long chain costs its square.
+        // A variant read from its files reads its whole chain, so a long chain costs its square.
         if (layers.size() > MaxVariantChain) {
             Fault(entry.document->Root().Get("variantOf"),
                   "variants stack deeper than " + std::to_string(MaxVariantChain) + " templates");
