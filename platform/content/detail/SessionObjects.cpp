@@ -423,8 +423,10 @@ bool AddedPaths(const Node& children, const std::string& path, int depth, std::v
         if (!child.IsObject()) return false;
         const Node name = child.Get("name");
         if (!name.IsString()) return false;
-        paths.push_back(path + "/" + name.AsString());
-        if (!AddedPaths(child.Get("children"), paths.back(), depth + 1, paths)) return false;
+        // Its own copy: the list grows below, which moves what it holds.
+        const std::string childPath = path + "/" + name.AsString();
+        paths.push_back(childPath);
+        if (!AddedPaths(child.Get("children"), childPath, depth + 1, paths)) return false;
     }
     return true;
 }
