@@ -707,7 +707,7 @@ bool SceneRenderer::StateOf(const DrawRecord& r, DrawState& state, Instance& ins
     state.FirstIndex = part.FirstIndex;
     state.IndexCount = part.IndexCount;
     state.Alpha = m.color.a;
-    state.ShadowLevel = r.Shade == Shading::Dark ? 0.0f : 1.0f;
+    state.ShadowLevel = r.Shade == Shading::Dark && !unlit ? 0.0f : 1.0f;  // unlit: not read
     state.Sharp = sharp;
     state.Mirrored = r.Mirrored;
     const float shininess = std::exp2(2.0f + 9.0f * smoothness);

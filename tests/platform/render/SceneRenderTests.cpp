@@ -370,12 +370,14 @@ TEST_F(SceneRender, CopiesOfAMeshDrawnTogetherLookAsDrawnOneByOne) {
     for (int i = 0; i < 4; ++i)
         MakeMesh(PrimitiveMesh::Sphere, {static_cast<float>(i) - 1.5f, 0.4f, -2.2f}, {0.3f, 0.8f, 0.3f, 1}, "Standard",
                  glm::vec3(0.5f));
-    // See-through, one behind the other as the camera looks: red, green, red.
-    for (int i = 0; i < 3; ++i)
-        MakeMesh(PrimitiveMesh::Cube,
-                 {-0.2f + 0.2f * static_cast<float>(i), 1.2f, -3.0f + 0.5f * static_cast<float>(i)},
-                 i == 1 ? glm::vec4(0.1f, 0.9f, 0.1f, 0.5f) : glm::vec4(0.9f, 0.1f, 0.1f, 0.5f), "Standard",
-                 glm::vec3(0.8f));
+    // See-through, one behind the other on a line from the eye: red, green, red,
+    // the green one less so (a state of its own).
+    for (int i = 0; i < 3; ++i) {
+        const float along = 4.0f + 0.6f * static_cast<float>(i);
+        MakeMesh(PrimitiveMesh::Cube, glm::vec3(1, 5, -7) + along * glm::normalize(glm::vec3(-1, -5, 7)),
+                 i == 1 ? glm::vec4(0.1f, 0.9f, 0.1f, 0.7f) : glm::vec4(0.9f, 0.1f, 0.1f, 0.5f), "Unlit",
+                 glm::vec3(0.4f));
+    }
     renderer->SetReuseShadowMap(false);  // both frames draw the map
     for (RenderQuality level : AllLevels) {
         SCOPED_TRACE(QualityName(level));
