@@ -93,6 +93,9 @@ bool SceneRenderer::BuildVariant(int index, std::string& error) {
            p.Uniform("uShininess"),
            p.Uniform("uShadowLevel")};
     v.Frame = 0;
+    v.Alpha = v.ShadowLevel = v.SharpShininess = -1.0f;
+    v.SharpStrength = glm::vec3(-1.0f);
+    v.DoubleSided = -1;
     return true;
 }
 
@@ -818,9 +821,14 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, bool anyOrder,
     UploadInstances(firstInstance);
     const GpuMesh* bound = nullptr;
     const LitVariant* current = nullptr;
+    const auto set = [](auto& held, auto value) {
+        if (held == value) return false;
+        held = value;
+        return true;
+    };
     for (const Batch& batch : _batches) {
         const DrawState& d = _states[batch.State];
-        const LitVariant* variant = &_variants[static_cast<std::size_t>(d.Variant)];
+        LitVariant* variant = &_variants[static_cast<std::size_t>(d.Variant)];
         if (variant != current) {
             variant->Program.Use();
             current = variant;
@@ -828,13 +836,14 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, bool anyOrder,
         const LitUniforms& u = variant->U;
         // The colour, emission and broad highlight come with each instance; the
         // coverage and a sharp highlight are the draw's.
-        glUniform4f(u.Color, 1.0f, 1.0f, 1.0f, d.Alpha);
+        if (set(variant->Alpha, d.Alpha)) glUniform4f(u.Color, 1.0f, 1.0f, 1.0f, d.Alpha);
         if (d.Sharp) {
-            glUniform1f(u.Shininess, d.SharpShininess);
-            glUniform3f(u.SpecularColor, d.SharpStrength.r, d.SharpStrength.g, d.SharpStrength.b);
+            if (set(variant->SharpShininess, d.SharpShininess)) glUniform1f(u.Shininess, d.SharpShininess);
+            if (set(variant->SharpStrength, d.SharpStrength))
+                glUniform3f(u.SpecularColor, d.SharpStrength.r, d.SharpStrength.g, d.SharpStrength.b);
         }
-        glUniform1f(u.ShadowLevel, d.ShadowLevel);
-        glUniform1i(u.DoubleSided, d.Mesh->DoubleSided ? 1 : 0);
+        if (set(variant->ShadowLevel, d.ShadowLevel)) glUniform1f(u.ShadowLevel, d.ShadowLevel);
+        if (set(variant->DoubleSided, d.Mesh->DoubleSided ? 1 : 0)) glUniform1i(u.DoubleSided, variant->DoubleSided);
         if (d.Mesh->DoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         // Outward-facing triangles are clockwise on screen; a mirroring scale turns them round.

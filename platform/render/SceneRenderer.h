@@ -193,6 +193,11 @@ private:
         LitUniforms U{};
         std::int64_t Frame = 0;  // the frame whose shared uniforms it holds
         bool Failed = false;     // did not build: not tried again
+        // The per-draw uniforms it holds: a uniform set again to the value it has
+        // still costs software GL a copy of all of them.
+        float Alpha = -1.0f, ShadowLevel = -1.0f, SharpShininess = -1.0f;
+        glm::vec3 SharpStrength{-1.0f};
+        int DoubleSided = -1;
     };
     // What every draw of a frame shares, set on each variant as it is first used.
     struct FrameValues {
