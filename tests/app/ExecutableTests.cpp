@@ -398,15 +398,24 @@ TEST_F(ExecutableTest, ARunLeavesOnlyTheSynthesisCacheEntriesItsContentUses) {
     EXPECT_NE(played.Err.find("synth cache: removed entries the content no longer uses: 1 "), std::string::npos)
         << played.Err;
     // What the content uses stays: a second run reads it and removes nothing.
-    std::size_t entries = 0;
-    for (const auto& file : fs::directory_iterator(cache)) entries += file.path().extension() == ".bin";
+    // A headless run drops the background work it has not started when it ends,
+    // so on a busy machine a short one may have made nothing yet: each run keeps
+    // what it finished, and a few more get some made.
+    auto countEntries = [&] {
+        std::size_t count = 0;
+        for (const auto& file : fs::directory_iterator(cache)) count += file.path().extension() == ".bin";
+        return count;
+    };
+    std::size_t entries = countEntries();
+    for (int tries = 0; entries == 0 && tries < 20; ++tries) {
+        ASSERT_EQ(Run(run).ExitCode, 0);
+        entries = countEntries();
+    }
     EXPECT_GT(entries, 0u);
     const RunResult again = Run(run);
     ASSERT_EQ(again.ExitCode, 0) << again.Err;
     EXPECT_EQ(again.Err.find("synth cache: removed"), std::string::npos) << again.Err;
-    std::size_t after = 0;
-    for (const auto& file : fs::directory_iterator(cache)) after += file.path().extension() == ".bin";
-    EXPECT_GE(after, entries);
+    EXPECT_GE(countEntries(), entries);
 }
 
 // Output that cannot be written (a full disk) fails a run that went well otherwise.
