@@ -216,6 +216,10 @@ void Renderer::Finish() {
     if (_gpu) glFinish();
 }
 
+void Renderer::Flush() {
+    if (_gpu) glFlush();
+}
+
 int Renderer::MsaaSamples() const { return _gpu ? _gpu->Target.Samples : 1; }
 
 std::string Renderer::DeviceName() const {
@@ -286,6 +290,14 @@ void Renderer::Render() {
     } else {
         // The 3D pass binds and clears its target itself, after the shadow map.
         gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
+        // The 3D pass goes to the GPU now, and the HUD's layout is walked while
+        // it draws: on software GL the pass that reads the 3D frame next waits
+        // for the rasteriser threads to finish it.
+        const UiModule* ui = Runtime::Current().FindModule<UiModule>();
+        if (ui) {
+            glFlush();
+            ui->CollectDrawItems(gpu.Items);
+        }
         if (target.Samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final);
@@ -300,8 +312,7 @@ void Renderer::Render() {
         // The HUD has smooth edges of its own: it goes onto the finished 3D frame.
         glBindFramebuffer(GL_FRAMEBUFFER, final);
         glViewport(0, 0, width, height);
-        if (const UiModule* ui = Runtime::Current().FindModule<UiModule>()) {
-            ui->CollectDrawItems(gpu.Items);
+        if (ui) {
             gpu.Counter.BeginPass(RenderPass::Hud);
             gpu.Hud.Draw(gpu.Items, width, height, final, _stats);
             gpu.Counter.EndPass(RenderPass::Hud);
@@ -329,6 +340,13 @@ void Renderer::Render() {
     gpu.Counter.ReadPasses(_stats);
 
     _stats.CpuMilliseconds = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Renderer::IsSoftware() const {
+    const std::string name = DeviceName();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -52,6 +52,20 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     std::int64_t frames = 0;
     std::int64_t turns = 0;
     const auto limitReached = [&] { return options.Frames && frames >= *options.Frames; };
+    // On software GL a picture is shown at the start of the next turn that
+    // draws, not at the end of its own: the rasteriser threads finish it while
+    // the loop sleeps until the next step is due, instead of the loop waiting
+    // for them; it shows no later than one step. A GPU queues the picture
+    // anyway, and where showing waits for the display the wait belongs right
+    // after the picture, or a late wake-up would miss the display's turn.
+    const bool showLate = !options.Vsync || renderer->IsSoftware();
+    bool pictureWaiting = false;
+    const auto showWaiting = [&] {
+        if (!pictureWaiting) return;
+        window.SwapBuffers();
+        ++out.Shown;
+        pictureWaiting = false;
+    };
     while (!limitReached()) {
         const double turnStart = Window::Seconds();
         window.PollEvents();
@@ -77,6 +91,7 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             if (turns > 0) waitedSeconds += Window::Seconds() - waitStart;
             continue;
         }
+        showWaiting();
         for (int i = 0; i < steps && !limitReached(); ++i) {
             const PointerSample sample = window.Pointer().Next();
             if (options.StepObserver) options.StepObserver(sample);
@@ -86,10 +101,14 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             runtime.Frame(fixed.Step(), last);
             ++frames;
         }
+        // Queued, not waited for; the wait (if any is left) falls into the next turn.
+        renderer->Flush();
+        pictureWaiting = true;
+        // The first picture replaces an empty window at once.
+        if (turns == 0 || !showLate) showWaiting();
         if (options.AutoQuality) {
-            // The frame's work up to the drawn picture, without the wait for the
-            // display that showing it may add.
-            renderer->Finish();
+            // The turn's work: the last picture's wait to be shown, the steps
+            // and this picture's drawing (queued), without the display's wait.
             const float busy = static_cast<float>((Window::Seconds() - turnStart) * 1000.0);
             const RenderQuality before = governor.Level();
             if (governor.Observe(busy, frameTime) != before) {
@@ -105,7 +124,6 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
                 if (options.QualitySettled) options.QualitySettled(governor.Level());
             }
         }
-        window.SwapBuffers();
         ++turns;
         renderMilliseconds += renderer->Stats().CpuMilliseconds;
         busyMilliseconds += (Window::Seconds() - turnStart) * 1000.0;
@@ -116,6 +134,7 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             busyMilliseconds = 0.0;
         }
     }
+    showWaiting();
     out.Frames = frames;
     out.Turns = turns;
     if (turns > 1) {
