@@ -136,6 +136,7 @@ struct Renderer::Gpu {
     bool HasFrame = false;
     bool TargetReady = false;        // the frame buffers of the current size are complete
     GLuint FrameIn = 0;              // the framebuffer holding the last finished frame
+    GLsync PictureDone = nullptr;    // reached when the GPU has drawn the last marked picture
     std::vector<std::uint8_t> Kept;  // the last frame, rows from the bottom (SetKeepFrames)
     int KeptWidth = 0, KeptHeight = 0;
     std::vector<UiDrawItem> Items;
@@ -186,6 +187,7 @@ bool Renderer::Initialise(std::string& error) {
 
 void Renderer::Shutdown() {
     if (!_gpu) return;
+    if (_gpu->PictureDone) glDeleteSync(_gpu->PictureDone);
     _gpu->Target.Release();
     _gpu->Scene.Release();
     _gpu->Hud.Release();
@@ -216,8 +218,22 @@ void Renderer::Finish() {
     if (_gpu) glFinish();
 }
 
-void Renderer::Flush() {
-    if (_gpu) glFlush();
+void Renderer::MarkPicture() {
+    if (!_gpu) return;
+    if (_gpu->PictureDone) glDeleteSync(_gpu->PictureDone);
+    _gpu->PictureDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
+
+bool Renderer::WaitForPicture(double seconds) {
+    if (!_gpu || !_gpu->PictureDone) return true;
+    const auto nanoseconds = static_cast<GLuint64>(std::max(0.0, seconds) * 1e9);
+    const GLenum result = glClientWaitSync(_gpu->PictureDone, GL_SYNC_FLUSH_COMMANDS_BIT, nanoseconds);
+    if (result == GL_TIMEOUT_EXPIRED) return false;
+    // Done, or the wait failed: either way nothing is left to wait for.
+    glDeleteSync(_gpu->PictureDone);
+    _gpu->PictureDone = nullptr;
+    return true;
 }
 
 int Renderer::MsaaSamples() const { return _gpu ? _gpu->Target.Samples : 1; }

@@ -69,9 +69,13 @@ public:
     void SetTimePasses(bool time);
     // Waits until the GPU has finished every frame asked for (benchmarks).
     void Finish();
-    // Hands everything asked for to the GPU without waiting, so that it works
-    // while the caller does something else.
-    void Flush();
+    // After a picture: hands it to the GPU without waiting, with a mark that
+    // WaitForPicture waits on, so that the GPU draws while the caller does
+    // something else.
+    void MarkPicture();
+    // Waits at most this long for the GPU to finish the picture last marked:
+    // true once it has (or when there is none to wait for).
+    bool WaitForPicture(double seconds);
     // A shadow map that would come out as it is is kept rather than drawn again;
     // off, it is drawn every frame (benchmarks weigh the pass this way).
     void SetReuseShadowMap(bool reuse);

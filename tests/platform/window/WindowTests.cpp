@@ -259,15 +259,19 @@ TEST_F(WindowedLoop, WaitsForTheNextStepInsteadOfDrawingAgain) {
     EXPECT_GE(report.Turns, 1);
     EXPECT_LE(report.Turns, report.Frames);
     EXPECT_GT(report.WaitedSeconds, 0.0);
+    // Software GL finishes each picture while the loop waits, and it is shown
+    // then, not a step later.
+    EXPECT_GT(report.ShownWhileWaiting, 0);
+    EXPECT_EQ(report.Shown, report.Turns);
     // The steps keep to the clock: after the first turn (whose own length, up to
     // 0.1 s, the next turn catches up on) the others take real time.
     EXPECT_GE(report.AverageFrameMilliseconds * static_cast<double>(report.Turns - 1), 1000.0 * 12.0 / 60.0);
     EXPECT_LE(report.AverageBusyMilliseconds, report.AverageFrameMilliseconds);
 }
 
-// Software GL shows each picture at the start of the next turn; with or
-// without that, every picture drawn reaches the display, the last one too,
-// and the screenshot is the last one.
+// Without a display to wait for, a turn ends with its picture queued and it is
+// shown later; with or without that, every picture drawn reaches the display,
+// the last one too, and the screenshot is the picture of the last step.
 TEST_F(WindowedLoop, EveryPictureIsShownOnceTheLastOneToo) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("shown_tests_" + std::to_string(::getpid()) + ".png");
