@@ -33,6 +33,7 @@
 #include "platform/synth/SynthProviders.h"
 #include "platform/window/ControllerRumble.h"
 #include "platform/window/RunWindowed.h"
+#include "platform/window/SoftwareRasteriserThreads.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSession.h"
 
@@ -123,6 +124,8 @@ std::uint64_t FreshSeed() {
 }  // namespace
 
 int RunWindowedGame(const AppOptions& options) {
+    // Before any thread starts: it sets the environment the GL driver reads.
+    Platform::ChooseSoftwareRasteriserThreads();
     std::string error;
     // Refuse before opening sound or the store: nothing to clean up then.
     if (!Platform::Window::DisplayAvailable("zombie-clinic", error)) {

@@ -136,6 +136,7 @@ struct Renderer::Gpu {
     bool HasFrame = false;
     bool TargetReady = false;        // the frame buffers of the current size are complete
     GLuint FrameIn = 0;              // the framebuffer holding the last finished frame
+    GLsync PictureDone = nullptr;    // reached when the GPU has drawn the last marked picture
     std::vector<std::uint8_t> Kept;  // the last frame, rows from the bottom (SetKeepFrames)
     int KeptWidth = 0, KeptHeight = 0;
     std::vector<UiDrawItem> Items;
@@ -187,6 +188,7 @@ bool Renderer::Initialise(std::string& error) {
 
 void Renderer::Shutdown() {
     if (!_gpu) return;
+    if (_gpu->PictureDone) glDeleteSync(_gpu->PictureDone);
     _gpu->Target.Release();
     _gpu->Scene.Release();
     _gpu->Hud.Release();
@@ -220,6 +222,24 @@ void Renderer::SetReuseShadowMap(bool reuse) {
 
 void Renderer::Finish() {
     if (_gpu) glFinish();
+}
+
+void Renderer::MarkPicture() {
+    if (!_gpu) return;
+    if (_gpu->PictureDone) glDeleteSync(_gpu->PictureDone);
+    _gpu->PictureDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
+
+bool Renderer::WaitForPicture(double seconds) {
+    if (!_gpu || !_gpu->PictureDone) return true;
+    const auto nanoseconds = static_cast<GLuint64>(std::max(0.0, seconds) * 1e9);
+    const GLenum result = glClientWaitSync(_gpu->PictureDone, GL_SYNC_FLUSH_COMMANDS_BIT, nanoseconds);
+    if (result == GL_TIMEOUT_EXPIRED) return false;
+    // Done, or the wait failed: either way nothing is left to wait for.
+    glDeleteSync(_gpu->PictureDone);
+    _gpu->PictureDone = nullptr;
+    return true;
 }
 
 int Renderer::MsaaSamples() const { return _gpu ? _gpu->Target.Samples : 1; }
@@ -292,6 +312,14 @@ void Renderer::Render() {
     } else {
         // The 3D pass binds and clears its target itself, after the shadow map.
         gpu.Scene.Draw(camera, sceneWidth, sceneHeight, height, scene, _stats, gpu.Counter);
+        // The 3D pass goes to the GPU now, and the HUD's layout is walked while
+        // it draws: on software GL the pass that reads the 3D frame next waits
+        // for the rasteriser threads to finish it.
+        const UiModule* ui = Runtime::Current().FindModule<UiModule>();
+        if (ui) {
+            glFlush();
+            ui->CollectDrawItems(gpu.Items);
+        }
         if (target.Samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final);
@@ -306,8 +334,7 @@ void Renderer::Render() {
         // The HUD has smooth edges of its own: it goes onto the finished 3D frame.
         glBindFramebuffer(GL_FRAMEBUFFER, final);
         glViewport(0, 0, width, height);
-        if (const UiModule* ui = Runtime::Current().FindModule<UiModule>()) {
-            ui->CollectDrawItems(gpu.Items);
+        if (ui) {
             gpu.Counter.BeginPass(RenderPass::Hud);
             gpu.Hud.Draw(gpu.Items, width, height, final, _stats);
             gpu.Counter.EndPass(RenderPass::Hud);
@@ -335,6 +362,13 @@ void Renderer::Render() {
     gpu.Counter.ReadPasses(_stats);
 
     _stats.CpuMilliseconds = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Renderer::IsSoftware() const {
+    const std::string name = DeviceName();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -69,6 +69,13 @@ public:
     void SetTimePasses(bool time);
     // Waits until the GPU has finished every frame asked for (benchmarks).
     void Finish();
+    // After a picture: hands it to the GPU without waiting, with a mark that
+    // WaitForPicture waits on, so that the GPU draws while the caller does
+    // something else.
+    void MarkPicture();
+    // Waits at most this long for the GPU to finish the picture last marked:
+    // true once it has (or when there is none to wait for).
+    bool WaitForPicture(double seconds);
     // A shadow map that would come out as it is is kept rather than drawn again;
     // off, it is drawn every frame (benchmarks weigh the pass this way).
     void SetReuseShadowMap(bool reuse);
@@ -87,6 +94,9 @@ public:
     const RenderStats& Stats() const { return _stats; }
     int MsaaSamples() const;         // samples of the 3D pass's frame (1: none)
     std::string DeviceName() const;  // the GL renderer string
+    // Mesa's software rasterisers (llvmpipe, softpipe, swrast): the frame's
+    // pixels are drawn by threads on this machine's own cores.
+    bool IsSoftware() const;
 
     // Presents to this framebuffer of the window (0, the default one, normally).
     // Set it before Initialise, which looks at its depth buffer.

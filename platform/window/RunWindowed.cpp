@@ -52,6 +52,21 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
     std::int64_t frames = 0;
     std::int64_t turns = 0;
     const auto limitReached = [&] { return options.Frames && frames >= *options.Frames; };
+    // On software GL a turn ends with its picture queued, not shown: the
+    // rasteriser threads finish it while the loop waits for the next step, and
+    // it is shown the moment they are done (or at the start of the next turn,
+    // when there is no time to wait). A GPU queues the picture anyway, and
+    // where showing waits for the display the wait belongs right after the
+    // picture, or a late wake-up would miss the display's turn.
+    const bool showLate = !options.Vsync || renderer->IsSoftware();
+    bool pictureWaiting = false;
+    double shownWhileWaiting = 0.0;  // ms: showing a picture between turns, counted with the next turn
+    const auto showWaiting = [&] {
+        if (!pictureWaiting) return;
+        window.SwapBuffers();
+        ++out.Shown;
+        pictureWaiting = false;
+    };
     while (!limitReached()) {
         const double turnStart = Window::Seconds();
         window.PollEvents();
@@ -71,12 +86,21 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             // Nothing new to show before the next step is due: sleep until then
             // (an event wakes it sooner) rather than draw the same picture again.
             const double due = static_cast<double>(fixed.Step()) - fixed.Carried();
-            const int waitMs = std::max(1, static_cast<int>(std::ceil(due * 1000.0)));
             const double waitStart = Window::Seconds();
-            window.WaitEvents(waitMs);
-            if (turns > 0) waitedSeconds += Window::Seconds() - waitStart;
+            double shown = 0.0;
+            if (pictureWaiting && renderer->WaitForPicture(due)) {
+                const double showStart = Window::Seconds();
+                showWaiting();
+                ++out.ShownWhileWaiting;
+                shown = Window::Seconds() - showStart;
+                shownWhileWaiting += shown * 1000.0;
+            }
+            const double left = due - (Window::Seconds() - waitStart);
+            if (left > 0.0) window.WaitEvents(std::max(1, static_cast<int>(std::ceil(left * 1000.0))));
+            if (turns > 0) waitedSeconds += Window::Seconds() - waitStart - shown;
             continue;
         }
+        showWaiting();
         for (int i = 0; i < steps && !limitReached(); ++i) {
             const PointerSample sample = window.Pointer().Next();
             if (options.StepObserver) options.StepObserver(sample);
@@ -86,11 +110,15 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             runtime.Frame(fixed.Step(), last);
             ++frames;
         }
+        // Queued, not waited for.
+        renderer->MarkPicture();
+        pictureWaiting = true;
         if (options.AutoQuality) {
-            // The frame's work up to the drawn picture, without the wait for the
-            // display that showing it may add.
-            renderer->Finish();
-            const float busy = static_cast<float>((Window::Seconds() - turnStart) * 1000.0);
+            // The turn's work up to the drawn picture, without the wait for the
+            // display that showing it may add (a picture shown between turns
+            // counts with the next one).
+            if (!showLate) renderer->Finish();
+            const float busy = static_cast<float>((Window::Seconds() - turnStart) * 1000.0 + shownWhileWaiting);
             const RenderQuality before = governor.Level();
             if (governor.Observe(busy, frameTime) != before) {
                 renderer->SetQuality(governor.Level());
@@ -105,10 +133,12 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
                 if (options.QualitySettled) options.QualitySettled(governor.Level());
             }
         }
-        window.SwapBuffers();
+        // The first picture replaces an empty window at once.
+        if (turns == 0 || !showLate) showWaiting();
         ++turns;
         renderMilliseconds += renderer->Stats().CpuMilliseconds;
-        busyMilliseconds += (Window::Seconds() - turnStart) * 1000.0;
+        busyMilliseconds += (Window::Seconds() - turnStart) * 1000.0 + shownWhileWaiting;
+        shownWhileWaiting = 0.0;
         if (turns == 1) {
             out.SecondsToFirstFrame = Window::Seconds() - start;
             busySince = Window::Seconds();
@@ -116,6 +146,7 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             busyMilliseconds = 0.0;
         }
     }
+    showWaiting();
     out.Frames = frames;
     out.Turns = turns;
     if (turns > 1) {

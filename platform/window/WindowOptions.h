@@ -36,6 +36,8 @@ struct WindowOptions {
 struct WindowedReport {
     std::int64_t Frames = 0;                 // game steps run
     std::int64_t Turns = 0;                  // loop turns shown (rendered and presented)
+    std::int64_t Shown = 0;                  // pictures handed to the display: one a turn, the last one too
+    std::int64_t ShownWhileWaiting = 0;      // of those, shown once drawn while the loop waited for the next step
     double SecondsToFirstFrame = 0.0;        // from RunWindowed's start until the first frame was shown
     double AverageFrameMilliseconds = 0.0;   // whole loop turns after the first one, with the waits between them
     double AverageRenderMilliseconds = 0.0;  // the renderer's own CPU time per frame

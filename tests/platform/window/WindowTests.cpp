@@ -259,10 +259,55 @@ TEST_F(WindowedLoop, WaitsForTheNextStepInsteadOfDrawingAgain) {
     EXPECT_GE(report.Turns, 1);
     EXPECT_LE(report.Turns, report.Frames);
     EXPECT_GT(report.WaitedSeconds, 0.0);
+    // Software GL finishes each picture while the loop waits, and it is shown
+    // then, not a step later.
+    EXPECT_GT(report.ShownWhileWaiting, 0);
+    EXPECT_EQ(report.Shown, report.Turns);
     // The steps keep to the clock: after the first turn (whose own length, up to
     // 0.1 s, the next turn catches up on) the others take real time.
     EXPECT_GE(report.AverageFrameMilliseconds * static_cast<double>(report.Turns - 1), 1000.0 * 12.0 / 60.0);
     EXPECT_LE(report.AverageBusyMilliseconds, report.AverageFrameMilliseconds);
+}
+
+// Without a display to wait for, a turn ends with its picture queued and it is
+// shown later; with or without that, every picture drawn reaches the display,
+// the last one too, and the screenshot is the picture of the last step.
+TEST_F(WindowedLoop, EveryPictureIsShownOnceTheLastOneToo) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("shown_tests_" + std::to_string(::getpid()) + ".png");
+    for (const bool vsync : {false, true}) {
+        SCOPED_TRACE(vsync ? "vsync" : "no vsync");
+        DropRuntime();
+        Runtime loop;
+        loop.AddModule<UiModule>();
+        GameObject& canvas = GameObject::Create("Canvas");
+        canvas.AddComponent<RectTransform>();
+        canvas.AddComponent<Canvas>();
+        Image& image = canvas.AddComponent<Image>();
+        image.color = {1, 0, 0, 1};
+        WindowOptions options;
+        options.Width = 64;
+        options.Height = 64;
+        options.Hidden = true;
+        options.Vsync = vsync;
+        options.Frames = 8;
+        options.Screenshot = file;
+        // The last step turns the screen green: the last picture must show it.
+        options.StepObserver = [&loop, &image](const PointerSample&) {
+            if (loop.FrameCount() == 7) image.color = {0, 1, 0, 1};
+        };
+        WindowedReport report;
+        ASSERT_EQ(RunWindowed(loop, options, &report), 0);
+        EXPECT_EQ(report.Frames, 8);
+        EXPECT_GE(report.Turns, 2);
+        EXPECT_EQ(report.Shown, report.Turns);
+        int width = 0, height = 0, channels = 0;
+        unsigned char* png = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(png, nullptr);
+        EXPECT_TRUE(IsGreen({png[0], png[1], png[2]}));
+        stbi_image_free(png);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(WindowedLoop, UnwritableScreenshotFails) {
