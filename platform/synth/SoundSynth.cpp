@@ -28,7 +28,7 @@ struct Biquad {
         const float cw = std::cos(w);
         const float alpha = std::sin(w) / (2.0f * std::max(q, 0.05f));
         const float a0 = 1.0f + alpha;
-        float b0 = 0, b1 = 0, b2 = 0;  // every Kind sets them; the optimiser cannot tell
+        float b0, b1, b2;
         switch (kind) {
             case Kind::LowPass:
                 b0 = (1 - cw) / 2;
