@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/EngineModules.h"
@@ -20,6 +21,22 @@
 #include "platform/synth/SynthProviders.h"
 
 namespace App {
+namespace {
+
+// The content outlives the run: what it holds (parsed scenes, built values) goes
+// with the process, since freeing it piece by piece is milliseconds at the end of
+// every run and saves nothing. A build that looks for leaks frees it as always.
+[[maybe_unused]] Platform::Content::ContentLibrary* g_contentAtExit = nullptr;
+
+void KeepUntilExit(std::unique_ptr<Platform::Content::ContentLibrary> content) {
+#if defined(__SANITIZE_ADDRESS__)
+    content.reset();
+#else
+    g_contentAtExit = content.release();
+#endif
+}
+
+}  // namespace
 
 int RunHeadless(const AppOptions& options) {
     if (!options.DataDir.empty()) Platform::SetDataFolderOverride(options.DataDir);
@@ -51,7 +68,9 @@ int RunHeadless(const AppOptions& options) {
     runtime.Scenes().LoadSceneNow(0);
     Platform::SynthProviders::ReleaseBackground();  // the load is done: sounds and pictures now
 
-    return Harness::RunHeadlessMode(runtime, options);
+    const int code = Harness::RunHeadlessMode(runtime, options);
+    KeepUntilExit(std::move(content));
+    return code;
 }
 
 }  // namespace App

@@ -17,7 +17,7 @@
 //                [--level low|medium|high]... [--screenshots DIR]
 //                [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] [--edge-error PX]
 //                [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1] [--reuse-shadows 0|1]
-//                [--only-facing 0|1]
+//                [--only-facing 0|1] [--batch 0|1]
 //
 // --msaa to --gradient override one setting of every level measured, to weigh
 // one part of the frame. --present 1 also shows each frame in the (hidden)
@@ -27,8 +27,9 @@
 // and showing it with --present 1. The frame is held still, so the shadow map
 // would be drawn once and then kept: --reuse-shadows 0 draws it every frame, as
 // a scene where something moves does. --only-facing 0 hands GL every triangle of
-// the round shapes, also those facing away. Needs a display (the window stays hidden); take timings
-// pinned, e.g. `LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 render_bench` under Xvfb.
+// the round shapes, also those facing away. --batch 0 makes every mesh part a GL
+// draw of its own, where copies of one mesh in one state would share one. Needs
+// a display (the window stays hidden); take timings pinned, e.g. `LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 render_bench` under Xvfb.
 
 #include <sys/resource.h>
 
@@ -100,6 +101,7 @@ struct Options {
     bool passTimes = false;
     bool reuseShadows = true;
     bool onlyFacing = true;
+    bool batch = true;
 };
 
 // Milliseconds a pass, waited for, averaged over the frames of one level.
@@ -127,7 +129,7 @@ struct LevelResult {
                          "                    [--msaa N] [--edges 0|1] [--shadow-map N] [--soft-shadows 0|1] "
                          "[--edge-error PX]\n"
                          "                    [--scale S] [--gradient 0|1] [--present 0|1] [--pass-times 0|1]"
-                         " [--reuse-shadows 0|1] [--only-facing 0|1]\n");
+                         " [--reuse-shadows 0|1] [--only-facing 0|1] [--batch 0|1]\n");
     std::exit(2);
 }
 
@@ -162,6 +164,7 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--pass-times") o.passTimes = ToInt(value, 0, 1) == 1;
         else if (arg == "--reuse-shadows") o.reuseShadows = ToInt(value, 0, 1) == 1;
         else if (arg == "--only-facing") o.onlyFacing = ToInt(value, 0, 1) == 1;
+        else if (arg == "--batch") o.batch = ToInt(value, 0, 1) == 1;
         else if (arg == "--level") {
             const auto choice = Platform::ParseQualityChoice(value);
             if (!choice || *choice == Platform::QualityChoice::Auto) Usage();
@@ -339,6 +342,7 @@ int main(int argc, char** argv) {
         renderer.SetPresentDirect(o.present);
         renderer.SetReuseShadowMap(o.reuseShadows);
         renderer.SetDrawOnlyFacing(o.onlyFacing);
+        renderer.SetBatchDraws(o.batch);
         if (!o.screenshots.empty()) std::filesystem::create_directories(o.screenshots);
 
         std::vector<LevelResult> results;
@@ -376,7 +380,8 @@ int main(int argc, char** argv) {
                         floor, r.full.median / r.floor.median, r.full.cpu, r.floor.cpu, r.full.cpu / r.floor.cpu);
         }
         std::printf("\n%-7s %-10s %-40s %-10s %-10s %s\n", "level", "fragments", "  shadow / scene / post / hud",
-                    "primitives", "floor frag", "triangles (main, shadow), meshes, casters, dark/partial, settings");
+                    "primitives", "floor frag",
+                    "triangles (main, shadow), meshes, casters, dark/partial, settings; GL draws (main, shadow)");
         for (const LevelResult& r : results) {
             const auto& f = r.counted.PassFragmentRuns;
             const auto pass = [&](RenderPass p) { return Millions(f[static_cast<std::size_t>(p)]); };
@@ -384,14 +389,14 @@ int main(int argc, char** argv) {
                                        pass(RenderPass::Post) + " / " + pass(RenderPass::Hud);
             std::printf(
                 "%-7s %-10s %-40s %-10s %-10s %d, %d, %d, %d, %d/%d; msaa %d, edges %d, shadow map %d%s, edge %.2f px, "
-                "scale %.2f%s\n",
+                "scale %.2f%s; draws %d, %d\n",
                 std::string(Platform::QualityName(r.level)).c_str(), Millions(r.counted.FragmentRuns).c_str(),
                 passes.c_str(), Thousands(r.counted.Primitives).c_str(), Millions(r.floorCounted.FragmentRuns).c_str(),
                 r.counted.Triangles, r.counted.ShadowTriangles, r.counted.MeshesDrawn, r.counted.ShadowCasters,
                 r.counted.DarkReceivers, r.counted.PartialReceivers, r.settings.MsaaSamples,
                 r.settings.EdgeSmoothing ? 1 : 0, r.settings.ShadowMapSize, r.settings.SoftShadows ? " soft" : "",
                 static_cast<double>(r.settings.EdgeError), static_cast<double>(r.settings.RenderScale),
-                r.counted.ShadowMapReused ? ", shadow map reused" : "");
+                r.counted.ShadowMapReused ? ", shadow map reused" : "", r.counted.DrawCalls, r.counted.ShadowDrawCalls);
         }
         if (o.passTimes) {
             std::printf("\n%-7s %s\n", "level", "ms a pass, each waited for: shadow / scene / post / hud / rest");

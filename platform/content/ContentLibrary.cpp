@@ -226,6 +226,7 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
     Clear();
     LibraryData& data = *_data;
     data.lenient = rules == LoadRules::Lenient;
+    data.copyVariants = _variantCopies;
     const TypeRegistry& registry = *data.registry;
     for (const std::string& message : files.ReadFaults()) data.faults.AddMessage(message);
 
@@ -316,8 +317,10 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
         const std::size_t count = data.faults.Count();
         Log::Error("content: " + std::to_string(count) + (count == 1 ? " fault" : " faults"));
         detail::FaultList faults = std::move(data.faults);
+        const std::size_t copied = data.variantsCopied;
         Clear();
         _data->faults = std::move(faults);
+        _data->variantsCopied = copied;
         return false;
     }
     data.loaded = true;
@@ -345,6 +348,7 @@ bool ContentLibrary::Load(const ContentFiles& files, LoadRules rules) {
 
 const std::vector<std::string>& ContentLibrary::Faults() const { return _data->faults.Messages(); }
 bool ContentLibrary::IsLoaded() const { return _data->loaded; }
+std::size_t ContentLibrary::VariantsCopied() const { return _data->variantsCopied; }
 
 GameObject* ContentLibrary::FindTemplate(std::string_view name) const {
     auto it = _data->templates.find(name);

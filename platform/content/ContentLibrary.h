@@ -63,6 +63,12 @@ public:
     // "<file>:<line>:<column>: malformed JSON: ..." for syntax errors.
     const std::vector<std::string>& Faults() const;
     bool IsLoaded() const;
+    // A variant whose base was built clean is made as a copy of the built base with
+    // the variant's own entries read on it, which comes out as reading the variant's
+    // whole chain of files again. Off, every variant is read from its files (for tests
+    // that hold the two side by side). Counts the copies of the last load.
+    void SetVariantCopies(bool copies) { _variantCopies = copies; }
+    std::size_t VariantsCopied() const;
 
     // After a successful load. Names are paths below their folder without
     // ".json": "patients/zombie1_teeth" is templates/patients/zombie1_teeth.json.
@@ -97,6 +103,7 @@ private:
     void Clear();
 
     std::unique_ptr<detail::LibraryData> _data;
+    bool _variantCopies = true;
 };
 
 }  // namespace Platform::Content

@@ -319,7 +319,7 @@ struct Codec<std::map<std::string, X, C, A>> {
 // A reference: queued now, resolved once every object of the load exists. JSON
 // null leaves it none.
 template <class T>
-void ReadReference(const Node& node, ReadContext& context, std::function<void(T*)> assign) {
+void ReadReference(const Node& node, ReadContext& context, std::function<void(T*)> assign, RefBase* ref = nullptr) {
     static_assert(std::is_base_of_v<Object, T>, "references point at engine objects");
     if (node.IsNull()) {
         assign(nullptr);
@@ -335,6 +335,7 @@ void ReadReference(const Node& node, ReadContext& context, std::function<void(T*
     };
     request.accepts = [](Object& object) { return dynamic_cast<T*>(&object) != nullptr; };
     request.assign = [assign = std::move(assign)](Object* target) { assign(dynamic_cast<T*>(target)); };
+    request.ref = ref;
     context.DeferReference(std::move(request));
 }
 
@@ -342,7 +343,8 @@ template <class T>
 struct Codec<Ref<T>> {
     static void Read(const Node& node, Ref<T>& value, ReadContext& context) {
         Ref<T>* target = &value;
-        ReadReference<T>(node, context, [target](T* object) { *target = Ref<T>(object); });
+        ReadReference<T>(
+            node, context, [target](T* object) { *target = Ref<T>(object); }, target);
     }
     static std::string Write(const Ref<T>& value, WriteContext& context) { return context.Reference(value.Get()); }
     static const ValueShape& Shape() {

@@ -15,6 +15,7 @@ namespace Platform {
 class DataAsset;
 class GameObject;
 class Object;
+class RefBase;
 }  // namespace Platform
 
 namespace Platform::Content {
@@ -35,6 +36,8 @@ struct ReferenceRequest {
     std::function<Object*(GameObject& object)> pick;
     std::function<bool(Object& object)> accepts;
     std::function<void(Object* target)> assign;
+    // The Ref that `assign` sets, when it sets one; null for a setter.
+    RefBase* ref = nullptr;
 };
 
 class ReadContext {

@@ -100,6 +100,7 @@ struct TypeInfo {
     // Component types. `create` is empty for types that cannot be listed (Transform).
     std::function<std::pair<std::unique_ptr<Component>, void*>()> createComponent;
     std::function<Component*(const GameObject&)> findComponent;  // the first one on the object
+    std::size_t size = 0;                                        // sizeof the component type
 
     // Asset types.
     std::function<std::pair<std::shared_ptr<DataAsset>, void*>()> createAsset;

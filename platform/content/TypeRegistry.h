@@ -51,6 +51,7 @@ public:
             };
         }
         info.findComponent = [](const GameObject& object) -> Platform::Component* { return object.GetComponent<T>(); };
+        info.size = sizeof(T);
         return TypeBuilder<T>(info);
     }
     // The same, for engine components (reads better at the registration).

@@ -19,6 +19,8 @@ struct RenderStats {
     int PartialReceivers = 0;   // drawn reading the shadow map
     int Triangles = 0;          // triangles sent by the main pass
     int ShadowTriangles = 0;    // triangles sent into the shadow map (none when it was kept)
+    int DrawCalls = 0;          // GL draws of the main pass (copies of one mesh in one state share one)
+    int ShadowDrawCalls = 0;    // GL draws into the shadow map
     int HudItems = 0;           // HUD pictures and texts drawn
     int HudBatches = 0;         // draw calls of the HUD
     int Glyphs = 0;             // text quads

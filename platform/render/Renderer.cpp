@@ -167,6 +167,7 @@ bool Renderer::Initialise(std::string& error) {
     gpu->Scene.Apply(_settings);
     gpu->Scene.SetReuseShadowMap(_reuseShadowMap);
     gpu->Scene.SetDrawOnlyFacing(_onlyFacing);
+    gpu->Scene.SetBatching(_batchDraws);
     gpu->Applied = _settings;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -205,6 +206,11 @@ void Renderer::SetTimePasses(bool time) {
 void Renderer::SetDrawOnlyFacing(bool only) {
     _onlyFacing = only;
     if (_gpu) _gpu->Scene.SetDrawOnlyFacing(only);
+}
+
+void Renderer::SetBatchDraws(bool batch) {
+    _batchDraws = batch;
+    if (_gpu) _gpu->Scene.SetBatching(batch);
 }
 
 void Renderer::SetReuseShadowMap(bool reuse) {

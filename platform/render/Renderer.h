@@ -75,6 +75,9 @@ public:
     // Off: round shapes hand GL every triangle, also those facing away (the
     // picture is the same; tests and benchmarks compare the two).
     void SetDrawOnlyFacing(bool only);
+    // Off: every mesh part is a GL draw of its own, where copies of one mesh in
+    // one state would share one (the picture is the same; tests and benchmarks compare).
+    void SetBatchDraws(bool batch);
 
     // The last rendered frame as RGBA8, rows from the top; false before the first frame.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -111,6 +114,7 @@ private:
     bool _floorPass = false;
     bool _reuseShadowMap = true;
     bool _onlyFacing = true;
+    bool _batchDraws = true;
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -59,11 +60,10 @@ float MaxScale(const glm::mat4& m) {
 
 void SetMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
 
-template <class Part>
-void DrawPart(const Part& part) {
-    glDrawElements(GL_TRIANGLES, part.IndexCount, GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(part.FirstIndex) * sizeof(std::uint16_t)));
-}
+// Attribute slots a mesh instance takes: four columns of its model matrix, three of its normal matrix.
+constexpr GLuint InstanceAttributes = 10;
+
+const void* ByteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
 
 }  // namespace
 
@@ -78,15 +78,12 @@ bool SceneRenderer::BuildVariant(int index, std::string& error) {
     LitVariant& v = _variants[static_cast<std::size_t>(index)];
     if (!v.Program.Build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
     const GlProgram& p = v.Program;
-    v.U = {p.Uniform("uModel"),
-           p.Uniform("uNormalMatrix"),
-           p.Uniform("uViewProjection"),
+    v.U = {p.Uniform("uViewProjection"),
            p.Uniform("uCameraPosition"),
            p.Uniform("uToLight"),
            p.Uniform("uLightColor"),
            p.Uniform("uAmbient"),
            p.Uniform("uColor"),
-           p.Uniform("uEmission"),
            p.Uniform("uDoubleSided"),
            p.Uniform("uLightViewProjection"),
            p.Uniform("uShadowNormalOffset"),
@@ -94,10 +91,11 @@ bool SceneRenderer::BuildVariant(int index, std::string& error) {
            p.Uniform("uShadowTexel"),
            p.Uniform("uSpecularColor"),
            p.Uniform("uShininess"),
-           p.Uniform("uVertexSpecularColor"),
-           p.Uniform("uVertexShininess"),
            p.Uniform("uShadowLevel")};
     v.Frame = 0;
+    v.Alpha = v.ShadowLevel = v.SharpShininess = -1.0f;
+    v.SharpStrength = glm::vec3(-1.0f);
+    v.DoubleSided = -1;
     return true;
 }
 
@@ -139,10 +137,16 @@ bool SceneRenderer::Initialise(std::string& error) {
     if (!_depth.Build("shadow", SceneShaders::DepthVertex, SceneShaders::DepthFragment, error)) return false;
     if (!_background.Build("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error))
         return false;
-    _depthModel = _depth.Uniform("uModel");
     _depthLightViewProjection = _depth.Uniform("uLightViewProjection");
     _backgroundColor = _background.Uniform("uBackground");
 
+    // Drawing from a first instance is core from GL 4.2; without it each draw points the attributes there.
+    _baseInstance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    glGenBuffers(1, &_instanceBuffer);
+    _instanceCapacity = 1024;
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
         MeshLevels& levels = _meshes[i];
         levels.Count = IsRound(AllMeshes[i]) ? DetailLevels : 1;
@@ -177,6 +181,11 @@ bool SceneRenderer::Initialise(std::string& error) {
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                                   reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+            for (GLuint a = 2; a < 2 + InstanceAttributes; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            PointInstances(0);
             mesh.PartCount = std::min(data.Parts.size(), MaxParts);
             for (std::size_t part = 0; part < mesh.PartCount; ++part) {
                 const MeshPart& p = data.Parts[part];
@@ -197,6 +206,7 @@ bool SceneRenderer::Initialise(std::string& error) {
         }
     }
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glGenVertexArrays(1, &_emptyVao);
 
     // A few hundred renderers is a busy scene; more grow the lists once.
@@ -208,6 +218,13 @@ bool SceneRenderer::Initialise(std::string& error) {
     _fitWanted.reserve(1024);
     _fitShades.reserve(1024);
     _receivers.reserve(1024);
+    _instanceData.reserve(_instanceCapacity);
+    _states.reserve(1024);
+    _recordStates.reserve(1024);
+    _recordInstances.reserve(1024);
+    _batches.reserve(1024);
+    _taken.reserve(1024);
+    _order.reserve(1024);
     _candidates.reserve(1024);
     _occluders.reserve(1024);
     Apply(_settings);
@@ -283,6 +300,9 @@ void SceneRenderer::Release() {
     if (_shadowDepth) glDeleteRenderbuffers(1, &_shadowDepth);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     if (_skyQuery) glDeleteQueries(1, &_skyQuery);
+    if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
+    _instanceBuffer = 0;
+    _instanceCapacity = 0;
     _skyQuery = 0;
     _skyAsked = _skyHidden = false;
     _emptyVao = _shadowFramebuffer = _shadowDepth = _shadowTexture = 0;
@@ -591,12 +611,27 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProjection, float texe
     glPolygonOffset(1.5f, 3.0f);
     _depth.Use();
     SetMatrix(_depthLightViewProjection, lightViewProjection);
-    for (const ShadowDraw& d : _shadowHeld) {
-        const GpuMesh& mesh = d.Mesh->At(d.Level);
-        SetMatrix(_depthModel, d.Model);
-        glBindVertexArray(mesh.Vao);
-        DrawPart(mesh.Parts[static_cast<std::size_t>(d.PartIndex)]);
-        stats.ShadowTriangles += mesh.Parts[static_cast<std::size_t>(d.PartIndex)].IndexCount / 3;
+    // Copies of one mesh part go in one draw, after the main pass's instances.
+    const auto geometry = [&](std::size_t i) {
+        const ShadowDraw& d = _shadowHeld[i];
+        return std::tuple(&d.Mesh->At(d.Level), d.PartIndex);
+    };
+    OrderByGeometry(_shadowHeld.size(), geometry);
+    _instanceData.clear();
+    for (std::size_t i : _order) _instanceData.push_back({_shadowHeld[i].Model, glm::mat3(1.0f)});
+    const std::size_t firstInstance = _opaque.size() + _transparent.size();
+    UploadInstances(firstInstance);
+    for (std::size_t run = 0; run < _order.size();) {
+        std::size_t end = run + 1;
+        while (_batching && end < _order.size() && geometry(_order[end]) == geometry(_order[run])) ++end;
+        const auto [mesh, partIndex] = geometry(_order[run]);
+        const GpuPart& part = mesh->Parts[static_cast<std::size_t>(partIndex)];
+        glBindVertexArray(mesh->Vao);
+        const auto count = static_cast<GLsizei>(end - run);
+        DrawInstances(part.FirstIndex, part.IndexCount, firstInstance + run, count);
+        stats.ShadowTriangles += part.IndexCount / 3 * count;
+        ++stats.ShadowDrawCalls;
+        run = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
@@ -656,58 +691,171 @@ const SceneRenderer::GpuPart& SceneRenderer::DrawnPart(const DrawRecord& r, cons
     return mesh.Parts[static_cast<std::size_t>(r.PartIndex)];
 }
 
-void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, RenderStats& stats) {
+bool SceneRenderer::StateOf(const DrawRecord& r, DrawState& state, Instance& instance) {
+    const Material& m = *r.Surface;
+    const GpuMesh& mesh = r.Mesh->At(r.Level);
+    const bool unlit = IsUnlit(m);
+    // Blinn-Phong, tighter and brighter as the surface gets smoother (energy
+    // kept about even); matte surfaces have none. Broad highlights are lit
+    // per vertex, sharp ones per pixel.
+    // In the dark all over, a surface has no highlight and reads no shadow map.
+    const float smoothness = std::clamp(m.smoothness, 0.0f, 1.0f);
+    const bool highlight = !unlit && smoothness > 0.02f && r.Shade != Shading::Dark;
+    const bool sharp = highlight && smoothness >= _settings.SharpHighlights;
+    const int taps = r.Shade == Shading::Partial ? _shadowTaps : 0;
+    state.Variant = VariantIndex(unlit, taps, sharp);
+    if (!Variant(state.Variant)) return false;
+    state.Mesh = &mesh;
+    const GpuPart& part = DrawnPart(r, mesh);
+    state.FirstIndex = part.FirstIndex;
+    state.IndexCount = part.IndexCount;
+    state.Alpha = m.color.a;
+    state.ShadowLevel = r.Shade == Shading::Dark && !unlit ? 0.0f : 1.0f;  // unlit: not read
+    state.Sharp = sharp;
+    state.Mirrored = r.Mirrored;
+    const float shininess = std::exp2(2.0f + 9.0f * smoothness);
+    const glm::vec3 strength =
+        highlight ? _lightColor * ((0.04f + 0.5f * smoothness * smoothness) * (shininess + 8.0f) / 24.0f)
+                  : glm::vec3(0.0f);
+    state.SharpStrength = sharp ? strength : glm::vec3(0.0f);
+    state.SharpShininess = sharp ? shininess : 0.0f;
+    instance.Model = r.Model;
+    instance.Normal = glm::transpose(glm::inverse(glm::mat3(r.Model)));
+    instance.Albedo = glm::vec3(m.color);
+    instance.Emission = m.emission;
+    instance.VertexSpecular = glm::vec4(sharp ? glm::vec3(0.0f) : strength, shininess);
+    return true;
+}
+
+void SceneRenderer::PlanBatches(const std::vector<DrawRecord>& list, bool anyOrder) {
+    _states.clear();
+    _batches.clear();
+    _instanceData.clear();
+    _recordStates.resize(list.size());
+    _recordInstances.resize(list.size());
+    _taken.assign(list.size(), 0);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!StateOf(list[i], _recordStates[i], _recordInstances[i])) _taken[i] = 1;
+    const auto add = [&](std::size_t i) {
+        _instanceData.push_back(_recordInstances[i]);
+        ++_batches.back().InstanceCount;
+        _taken[i] = 1;
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (_taken[i]) continue;
+        const DrawState& state = _recordStates[i];
+        _batches.push_back({_states.size(), static_cast<GLint>(_instanceData.size()), 0});
+        _states.push_back(state);
+        add(i);
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            if (_taken[j]) continue;
+            if (_batching && _recordStates[j] == state) add(j);
+            else if (!anyOrder || !_batching) break;
+        }
+    }
+}
+
+void SceneRenderer::PointInstances(std::size_t firstInstance) const {
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    const std::size_t base = firstInstance * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              ByteOffset(base + offsetof(Instance, Model) + column * sizeof(glm::vec4)));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              ByteOffset(base + offsetof(Instance, Normal) + column * sizeof(glm::vec3)));
+    glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), ByteOffset(base + offsetof(Instance, Albedo)));
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), ByteOffset(base + offsetof(Instance, Emission)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          ByteOffset(base + offsetof(Instance, VertexSpecular)));
+}
+
+void SceneRenderer::UploadInstances(std::size_t firstInstance) {
+    if (_instanceData.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    const std::size_t needed = firstInstance + _instanceData.size();
+    if (needed > _instanceCapacity) {
+        // A bigger scene than any before: the buffer grows once. What this
+        // frame's earlier passes drew from it is theirs already.
+        _instanceCapacity = std::max(needed, _instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(firstInstance * sizeof(Instance)),
+                    static_cast<GLsizeiptr>(_instanceData.size() * sizeof(Instance)), _instanceData.data());
+}
+
+void SceneRenderer::DrawInstances(GLsizei firstIndex, GLsizei indexCount, std::size_t firstInstance,
+                                  GLsizei count) const {
+    const void* indices = ByteOffset(static_cast<std::size_t>(firstIndex) * sizeof(std::uint16_t));
+    if (_baseInstance) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices, count,
+                                            static_cast<GLuint>(firstInstance));
+        return;
+    }
+    PointInstances(firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices, count);
+}
+
+template <class Key>
+void SceneRenderer::OrderByGeometry(std::size_t count, Key key) {
+    // Each key's draws follow its first one, in the order the keys first come:
+    // what was drawn front to back mostly still is.
+    _order.clear();
+    _taken.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (_taken[i]) continue;
+        const auto first = key(i);
+        _order.push_back(i);
+        for (std::size_t j = i + 1; _batching && j < count; ++j)
+            if (!_taken[j] && key(j) == first) {
+                _order.push_back(j);
+                _taken[j] = 1;
+            }
+    }
+}
+
+void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, bool anyOrder, std::size_t firstInstance,
+                             RenderStats& stats) {
+    PlanBatches(list, anyOrder);
+    UploadInstances(firstInstance);
     const GpuMesh* bound = nullptr;
     const LitVariant* current = nullptr;
-    for (const DrawRecord& r : list) {
-        const Material& m = *r.Surface;
-        const GpuMesh& mesh = r.Mesh->At(r.Level);
-        const bool unlit = IsUnlit(m);
-        // Blinn-Phong, tighter and brighter as the surface gets smoother (energy
-        // kept about even); matte surfaces have none. Broad highlights are lit
-        // per vertex, sharp ones per pixel.
-        // In the dark all over, a surface has no highlight and reads no shadow map.
-        const float smoothness = std::clamp(m.smoothness, 0.0f, 1.0f);
-        const bool highlight = !unlit && smoothness > 0.02f && r.Shade != Shading::Dark;
-        const bool sharp = highlight && smoothness >= _settings.SharpHighlights;
-        const int taps = r.Shade == Shading::Partial ? _shadowTaps : 0;
-        const LitVariant* variant = Variant(VariantIndex(unlit, taps, sharp));
-        if (!variant) continue;
+    const auto set = [](auto& held, auto value) {
+        if (held == value) return false;
+        held = value;
+        return true;
+    };
+    for (const Batch& batch : _batches) {
+        const DrawState& d = _states[batch.State];
+        LitVariant* variant = &_variants[static_cast<std::size_t>(d.Variant)];
         if (variant != current) {
             variant->Program.Use();
             current = variant;
         }
         const LitUniforms& u = variant->U;
-        SetMatrix(u.Model, r.Model);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(r.Model)));
-        glUniformMatrix3fv(u.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(u.Color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(u.Emission, m.emission.r, m.emission.g, m.emission.b);
-        const float shininess = std::exp2(2.0f + 9.0f * smoothness);
-        const glm::vec3 strength =
-            highlight ? _lightColor * ((0.04f + 0.5f * smoothness * smoothness) * (shininess + 8.0f) / 24.0f)
-                      : glm::vec3(0.0f);
-        if (sharp) {
-            glUniform1f(u.Shininess, shininess);
-            glUniform3f(u.SpecularColor, strength.r, strength.g, strength.b);
-            glUniform3f(u.VertexSpecularColor, 0.0f, 0.0f, 0.0f);
-        } else {
-            glUniform1f(u.VertexShininess, shininess);
-            glUniform3f(u.VertexSpecularColor, strength.r, strength.g, strength.b);
+        // The colour, emission and broad highlight come with each instance; the
+        // coverage and a sharp highlight are the draw's.
+        if (set(variant->Alpha, d.Alpha)) glUniform4f(u.Color, 1.0f, 1.0f, 1.0f, d.Alpha);
+        if (d.Sharp) {
+            if (set(variant->SharpShininess, d.SharpShininess)) glUniform1f(u.Shininess, d.SharpShininess);
+            if (set(variant->SharpStrength, d.SharpStrength))
+                glUniform3f(u.SpecularColor, d.SharpStrength.r, d.SharpStrength.g, d.SharpStrength.b);
         }
-        glUniform1f(u.ShadowLevel, r.Shade == Shading::Dark ? 0.0f : 1.0f);
-        glUniform1i(u.DoubleSided, mesh.DoubleSided ? 1 : 0);
-        if (mesh.DoubleSided) glDisable(GL_CULL_FACE);
+        if (set(variant->ShadowLevel, d.ShadowLevel)) glUniform1f(u.ShadowLevel, d.ShadowLevel);
+        if (set(variant->DoubleSided, d.Mesh->DoubleSided ? 1 : 0)) glUniform1i(u.DoubleSided, variant->DoubleSided);
+        if (d.Mesh->DoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         // Outward-facing triangles are clockwise on screen; a mirroring scale turns them round.
-        glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
-        if (bound != &mesh) {
-            glBindVertexArray(mesh.Vao);
-            bound = &mesh;
+        glFrontFace(d.Mirrored ? GL_CCW : GL_CW);
+        if (bound != d.Mesh) {
+            glBindVertexArray(d.Mesh->Vao);
+            bound = d.Mesh;
         }
-        const GpuPart& part = DrawnPart(r, mesh);
-        DrawPart(part);
-        stats.Triangles += part.IndexCount / 3;
+        DrawInstances(d.FirstIndex, d.IndexCount, firstInstance + static_cast<std::size_t>(batch.FirstInstance),
+                      batch.InstanceCount);
+        stats.Triangles += d.IndexCount / 3 * batch.InstanceCount;
+        ++stats.DrawCalls;
     }
 }
 
@@ -779,7 +927,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    DrawList(_opaque, stats);
+    DrawList(_opaque, true, 0, stats);
     // Without the gradient, the frame's clear colour is the background.
     if (_settings.SkyGradient) DrawSky(camera, width, height, stats);
     glDepthMask(GL_TRUE);
@@ -788,7 +936,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, int shownH
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawList(_transparent, stats);
+        DrawList(_transparent, false, _opaque.size(), stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -810,7 +958,6 @@ void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int s
             Log::Error("renderer: " + error);
             return;
         }
-        _flatModel = _flat.Uniform("uModel");
         _flatViewProjection = _flat.Uniform("uViewProjection");
     }
     const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
@@ -823,18 +970,34 @@ void SceneRenderer::DrawFloor(const Camera* camera, int width, int height, int s
     glDepthMask(GL_TRUE);
     _flat.Use();
     SetMatrix(_flatViewProjection, viewProjection);
-    for (const auto* list : {&_opaque, &_transparent})
-        for (const DrawRecord& r : *list) {
-            const GpuMesh& mesh = r.Mesh->At(r.Level);
-            if (mesh.DoubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            glFrontFace(r.Mirrored ? GL_CCW : GL_CW);
-            SetMatrix(_flatModel, r.Model);
-            glBindVertexArray(mesh.Vao);
-            const GpuPart& part = DrawnPart(r, mesh);
-            DrawPart(part);
-            stats.Triangles += part.IndexCount / 3;
-        }
+    // One colour everywhere: copies of one mesh part with the same culling go in one draw.
+    const auto record = [&](std::size_t i) -> const DrawRecord& {
+        return i < _opaque.size() ? _opaque[i] : _transparent[i - _opaque.size()];
+    };
+    const auto geometry = [&](std::size_t i) {
+        const DrawRecord& r = record(i);
+        const GpuMesh* mesh = &r.Mesh->At(r.Level);
+        const GpuPart& part = DrawnPart(r, *mesh);
+        return std::tuple(mesh, part.FirstIndex, part.IndexCount, r.Mirrored);
+    };
+    OrderByGeometry(_opaque.size() + _transparent.size(), geometry);
+    _instanceData.clear();
+    for (std::size_t i : _order) _instanceData.push_back({record(i).Model, glm::mat3(1.0f)});
+    UploadInstances(0);
+    for (std::size_t run = 0; run < _order.size();) {
+        std::size_t end = run + 1;
+        while (_batching && end < _order.size() && geometry(_order[end]) == geometry(_order[run])) ++end;
+        const auto [mesh, firstIndex, indexCount, mirrored] = geometry(_order[run]);
+        if (mesh->DoubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(mesh->Vao);
+        const auto count = static_cast<GLsizei>(end - run);
+        DrawInstances(firstIndex, indexCount, run, count);
+        stats.Triangles += indexCount / 3 * count;
+        ++stats.DrawCalls;
+        run = end;
+    }
     counter.EndPass(RenderPass::Scene);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -45,6 +45,8 @@ public:
     }
     // Off: round shapes hand every triangle to GL, the ones facing away too (tests, benchmarks).
     void SetDrawOnlyFacing(bool only) { _onlyFacing = only; }
+    // Off: each mesh part is a draw of its own (tests, benchmarks).
+    void SetBatching(bool batch) { _batching = batch; }
 
     // Draws into `target`, `width` x `height` pixels, which it clears to the camera's background.
     // Round shapes get the detail their outline needs on a screen `shownHeight`
@@ -131,7 +133,51 @@ private:
     void DrawBackground(const Camera* camera);
     // The sky gradient behind the opaque meshes, left out while it is known to be wholly covered.
     void DrawSky(const Camera* camera, int width, int height, RenderStats& stats);
-    void DrawList(const std::vector<DrawRecord>& list, RenderStats& stats);
+    // Each copy of a mesh a draw shows: where it is and what the vertex stage
+    // lights it with, fed to it as per-instance attributes.
+    struct Instance {
+        glm::mat4 Model{1.0f};
+        glm::mat3 Normal{1.0f};  // the matrix its normals take
+        glm::vec3 Albedo{1.0f}, Emission{0.0f};
+        glm::vec4 VertexSpecular{0.0f};  // a broad highlight's colour and strength, and its shininess
+    };
+    // What a lit draw hands GL besides its instances: records that agree on all
+    // of it are drawn together, as one instanced draw.
+    struct DrawState {
+        int Variant = 0;
+        const GpuMesh* Mesh = nullptr;
+        GLsizei FirstIndex = 0, IndexCount = 0;
+        float Alpha = 1.0f, ShadowLevel = 1.0f;
+        bool Sharp = false, Mirrored = false;
+        glm::vec3 SharpStrength{0.0f};  // a sharp highlight's colour and strength (per pixel)
+        float SharpShininess = 0.0f;
+        bool operator==(const DrawState&) const = default;
+    };
+    struct Batch {
+        std::size_t State = 0;    // into _states
+        GLint FirstInstance = 0;  // into _instanceData
+        GLsizei InstanceCount = 0;
+    };
+    // Draws `list` in as few instanced draws as its states allow, its instances
+    // copied into the instance buffer from `firstInstance` on (each pass of a
+    // frame has a range of its own). Opaque records (`anyOrder`) join the first
+    // record of their state, since the depth test keeps the nearest whatever the
+    // order; blended ones only the one right before them, so that they still
+    // blend back to front.
+    void DrawList(const std::vector<DrawRecord>& list, bool anyOrder, std::size_t firstInstance, RenderStats& stats);
+    // The state `r` draws with; false when its program cannot be built.
+    bool StateOf(const DrawRecord& r, DrawState& state, Instance& instance);
+    void PlanBatches(const std::vector<DrawRecord>& list, bool anyOrder);
+    // Copies _instanceData into the instance buffer from `firstInstance` on, growing it first if needed.
+    void UploadInstances(std::size_t firstInstance);
+    // One instanced draw from the bound vertex array, its instances from `firstInstance` on.
+    void DrawInstances(GLsizei firstIndex, GLsizei indexCount, std::size_t firstInstance, GLsizei count) const;
+    // Points a vertex array's per-instance attributes at the instance buffer, `firstInstance` on.
+    void PointInstances(std::size_t firstInstance) const;
+    // Shadow and floor draws: depth alone comes out the same in any order, so
+    // _order groups `count` draws by `key` and each run of one key is one draw.
+    template <class Key>
+    void OrderByGeometry(std::size_t count, Key key);
     // What a record hands to GL: its part, or of a round shape only what can face the eye.
     const GpuPart& DrawnPart(const DrawRecord& r, const GpuMesh& mesh) const;
     bool MakeShadowMap(int size);
@@ -139,15 +185,19 @@ private:
     // The lit program in its variants (see SceneShaders.h): unlit, then lit with
     // 0, 1 or 2 shadow taps, each without and with a per-pixel highlight.
     struct LitUniforms {
-        GLint Model, NormalMatrix, ViewProjection, CameraPosition, ToLight, LightColor, Ambient, Color, Emission,
-            DoubleSided, LightViewProjection, ShadowNormalOffset, ShadowMap, ShadowTexel, SpecularColor, Shininess,
-            VertexSpecularColor, VertexShininess, ShadowLevel;
+        GLint ViewProjection, CameraPosition, ToLight, LightColor, Ambient, Color, DoubleSided, LightViewProjection,
+            ShadowNormalOffset, ShadowMap, ShadowTexel, SpecularColor, Shininess, ShadowLevel;
     };
     struct LitVariant {
         GlProgram Program;
         LitUniforms U{};
         std::int64_t Frame = 0;  // the frame whose shared uniforms it holds
         bool Failed = false;     // did not build: not tried again
+        // The per-draw uniforms it holds: a uniform set again to the value it has
+        // still costs software GL a copy of all of them.
+        float Alpha = -1.0f, ShadowLevel = -1.0f, SharpShininess = -1.0f;
+        glm::vec3 SharpStrength{-1.0f};
+        int DoubleSided = -1;
     };
     // What every draw of a frame shares, set on each variant as it is first used.
     struct FrameValues {
@@ -173,8 +223,19 @@ private:
     FrameValues _frameValues;
     std::int64_t _frame = 0;
     int _shadowTaps = 0;  // of this frame
-    GLint _depthModel = -1, _depthLightViewProjection = -1, _backgroundColor = -1;
-    GLint _flatModel = -1, _flatViewProjection = -1;
+    GLint _depthLightViewProjection = -1, _backgroundColor = -1;
+    GLint _flatViewProjection = -1;
+    // Per-instance attributes: one buffer for the frame's shadow and main draws.
+    GLuint _instanceBuffer = 0;
+    std::size_t _instanceCapacity = 0;  // instances the buffer holds
+    bool _baseInstance = false;         // GL draws from a first instance; else the attributes are pointed there
+    std::vector<Instance> _instanceData;
+    std::vector<DrawState> _states;        // of the batches
+    std::vector<DrawState> _recordStates;  // of the list being planned
+    std::vector<Instance> _recordInstances;
+    std::vector<Batch> _batches;
+    std::vector<std::uint8_t> _taken;  // of the list being planned
+    std::vector<std::size_t> _order;   // shadow and floor draws grouped by geometry
     GLuint _emptyVao = 0;
     GLuint _shadowFramebuffer = 0, _shadowDepth = 0, _shadowTexture = 0;  // drawn into, copied into the read one
     int _shadowMapSize = 0;
@@ -227,6 +288,7 @@ private:
     bool _shadowHeldValid = false;
     bool _reuseShadowMap = true;
     bool _onlyFacing = true;
+    bool _batching = true;
     Material _defaultSurface;
 };
 

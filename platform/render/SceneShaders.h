@@ -14,20 +14,20 @@ namespace Platform::SceneShaders {
 inline constexpr const char* MeshVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in mat4 aModel;         // per instance: one draw shows every copy of a mesh
+layout(location = 6) in mat3 aNormalMatrix;  // per instance
+layout(location = 9) in vec3 aAlbedo;        // per instance, linear
+layout(location = 10) in vec3 aEmission;     // per instance
+// Per instance: a broad highlight's colour and strength (zero for none), and its shininess.
+layout(location = 11) in vec4 aVertexSpecular;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;      // unit vector towards the light
 uniform vec3 uLightColor;   // colour times intensity
 uniform vec3 uAmbient;
-uniform vec4 uColor;        // linear
-uniform vec3 uEmission;
 uniform int uDoubleSided;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;   // world units
-uniform vec3 uVertexSpecularColor;   // a broad highlight's colour and strength; zero for none
-uniform float uVertexShininess;
 out vec3 vBase;          // what the shadow leaves: ambient, rim, emission, the light's share off the shadowed side
 #if !UNLIT
 out vec3 vDirect;        // the light that the shadow map may take away
@@ -52,13 +52,13 @@ float Highlight(float x, float k) {
 // from per pixel; shadow and sharp highlights stay per pixel. The fragment
 // shader then mostly adds the two colours the shadow splits the light into.
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
-    vec3 albedo = uColor.rgb;
+    vec3 albedo = aAlbedo;
 #if UNLIT
-    vBase = albedo + uEmission;
+    vBase = albedo + aEmission;
 #else
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 n = normalize(aNormalMatrix * aNormal);
     vec3 v = normalize(uCameraPosition - world.xyz);
     if (uDoubleSided != 0 && dot(n, v) < 0.0) n = -n;
     vec3 h = normalize(uToLight + v);
@@ -80,8 +80,8 @@ void main() {
     float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
     float rim = edge * edge * edge * 0.22;
     vec3 direct = albedo * uLightColor * (diffuse * 0.9);
-    vBase = albedo * ambient + uAmbient * 1.15 * rim * (0.4 + 0.6 * albedo) + uEmission + direct * (1.0 - shadowMask);
-    vDirect = direct * shadowMask + uVertexSpecularColor * (Highlight(dot(n, h), uVertexShininess) * step(0.0, ndl));
+    vBase = albedo * ambient + uAmbient * 1.15 * rim * (0.4 + 0.6 * albedo) + aEmission + direct * (1.0 - shadowMask);
+    vDirect = direct * shadowMask + aVertexSpecular.rgb * (Highlight(dot(n, h), aVertexSpecular.a) * step(0.0, ndl));
 #endif
 }
 )";
@@ -168,9 +168,9 @@ void main() {
 
 inline constexpr const char* DepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;  // per instance
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 inline constexpr const char* DepthFragment = R"(#version 330 core
@@ -180,9 +180,9 @@ void main() {}
 // The floor pass: depth and one flat colour.
 inline constexpr const char* FlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;  // per instance
 uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 inline constexpr const char* FlatFragment = R"(#version 330 core

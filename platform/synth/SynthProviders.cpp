@@ -6,11 +6,13 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/content/JsonAccess.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/content/detail/UsableCores.h"
 #include "platform/log/Log.h"
 #include "platform/synth/PictureRecipe.h"
 #include "platform/synth/PictureSynth.h"
@@ -89,9 +91,19 @@ std::atomic<bool>& FillCacheOnly() {
 // A late clip of the recipe's length, its samples read from the cache or made
 // in the background. Throws SynthError when the recipe does not read.
 
-std::shared_ptr<const AudioClip> Late(const nlohmann::json& json, const Content::ResourceRequest& request,
-                                      std::uint64_t key, const std::filesystem::path& folder, const AudioClip*) {
-    auto recipe = std::make_shared<const SoundRecipe>(SoundRecipe::Parse(json, request.name, request.file));
+// A recipe read on its own, so that a load can read many at once.
+std::shared_ptr<const SoundRecipe> ParseRecipe(const nlohmann::json& json, const Content::ResourceRequest& request,
+                                               const AudioClip*) {
+    return std::make_shared<const SoundRecipe>(SoundRecipe::Parse(json, request.name, request.file));
+}
+std::shared_ptr<const PictureRecipe> ParseRecipe(const nlohmann::json& json, const Content::ResourceRequest& request,
+                                                 const Sprite*) {
+    return std::make_shared<const PictureRecipe>(PictureRecipe::Parse(json, request.name, request.file));
+}
+
+std::shared_ptr<const AudioClip> Late(std::shared_ptr<const SoundRecipe> recipe,
+                                      const Content::ResourceRequest& request, std::uint64_t key,
+                                      const std::filesystem::path& folder) {
     std::shared_ptr<AudioClip> clip = AudioClip::CreateLate(request.name, 1, SoundRecipe::SampleRate, recipe->Frames());
     SynthBackground::Process().Add(SoundRank, recipe->Length, [clip, recipe, key, folder]() -> std::string {
         const SynthCache cache(folder);
@@ -109,9 +121,8 @@ std::shared_ptr<const AudioClip> Late(const nlohmann::json& json, const Content:
     return clip;
 }
 
-std::shared_ptr<const Sprite> Late(const nlohmann::json& json, const Content::ResourceRequest& request,
-                                   std::uint64_t key, const std::filesystem::path& folder, const Sprite*) {
-    auto recipe = std::make_shared<const PictureRecipe>(PictureRecipe::Parse(json, request.name, request.file));
+std::shared_ptr<const Sprite> Late(std::shared_ptr<const PictureRecipe> recipe, const Content::ResourceRequest& request,
+                                   std::uint64_t key, const std::filesystem::path& folder) {
     auto sprite = std::make_shared<Sprite>();
     auto arrived = std::make_shared<std::atomic<bool>>(false);
     sprite->name = request.name;
@@ -256,15 +267,30 @@ private:
     // not is left to Load, which reports its faults.
     void PrepareLate(std::span<const Content::ResourceRequest> requests) {
         const std::filesystem::path folder = _folder ? _folder() : std::filesystem::path();
-        for (const Content::ResourceRequest& request : requests) {
-            const nlohmann::json* json = Content::JsonOf(request.recipe);
-            if (!json) continue;
+        // The recipes are read on every usable core (a start waits for them); the
+        // late values are made here in the requests' order, which the background keeps.
+        using Recipe =
+            decltype(ParseRecipe(std::declval<const nlohmann::json&>(), std::declval<const Content::ResourceRequest&>(),
+                                 static_cast<const T*>(nullptr)));
+        std::vector<Recipe> recipes(requests.size());
+        std::vector<std::uint64_t> keys(requests.size());
+        Content::detail::ForEachIndex(requests.size(), requests.size() >= ParallelRecipes, [&](std::size_t i) {
+            const nlohmann::json* json = Content::JsonOf(requests[i].recipe);
+            if (!json) return;
+            // A recipe that fails here is left to Load, which reports its faults.
             try {
-                const std::uint64_t key = Key(request);
-                _prepared[key] = Late(*json, request, key, folder, static_cast<const T*>(nullptr));
+                keys[i] = Key(requests[i]);
+                recipes[i] = ParseRecipe(*json, requests[i], static_cast<const T*>(nullptr));
+            } catch (...) {}
+        });
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (!recipes[i]) continue;
+            try {
+                _prepared[keys[i]] = Late(std::move(recipes[i]), requests[i], keys[i], folder);
             } catch (...) {}
         }
     }
+    static constexpr std::size_t ParallelRecipes = 8;  // fewer are read on this thread alone
 
     static std::uint64_t Key(const Content::ResourceRequest& request) {
         return SynthCache::Key(K, request.name, request.text);

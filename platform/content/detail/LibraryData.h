@@ -62,7 +62,9 @@ struct LibraryData {
     std::vector<std::size_t> buildListPositions;  // each entry's place in build.json's "scenes"
     FaultList faults;
     bool loaded = false;
-    bool lenient = false;  // LoadRules::Lenient: no required fields, limits or checks
+    bool lenient = false;            // LoadRules::Lenient: no required fields, limits or checks
+    bool copyVariants = true;        // a variant of a base built clean is a copy of it
+    std::size_t variantsCopied = 0;  // in the last load
 
     const Document* FindDocument(std::string_view file) const {
         auto it = documents.find(file);

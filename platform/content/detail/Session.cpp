@@ -124,8 +124,13 @@ void Session::Finish(const TypeInfo& info, void* object, const Node& node, const
     if (info.checks.empty() || _data.lenient) return;
     PendingCheck check{&info, object, node.File(), std::string(node.Pointer()), sharedName};
     // A temporary goes away before the reference pass: check it now.
-    if (_temporary > 0) RunCheck(check);
-    else _checks.push_back(std::move(check));
+    if (_temporary > 0) {
+        if (_recording) _recording->copyable = false;
+        RunCheck(check);
+    } else {
+        Record(_checks.size(), object, false);
+        _checks.push_back(std::move(check));
+    }
 }
 
 bool Session::ReadEnum(std::type_index type, const Node& node, long long& value) {
@@ -214,6 +219,8 @@ std::shared_ptr<void> Session::ReadShared(std::type_index type, const Node& node
     }
     if (info && info->kind == TypeKind::Struct) {
         if (!info->sharedKey.empty() && node.IsObject() && node.Has(info->sharedKey)) return named(info->sharedKey);
+        // Each reading makes its own value, so a copy, which would share it, is not the same.
+        if (_recording) _recording->copyable = false;
         void* object = nullptr;
         std::shared_ptr<void> value = info->createShared(object);
         ReadStructAs(*info, object, node, std::string());
@@ -270,6 +277,7 @@ void Session::DeferReference(ReferenceRequest request) {
         Fault(request.at, "references cannot be read through a property");
         return;
     }
+    Record(_references.size(), request.ref, true);
     _references.push_back({std::move(request), _scope});
 }
 

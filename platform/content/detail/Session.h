@@ -4,10 +4,13 @@
 // what codecs may ask (ReadContext), queues references and checks, and resolves
 // and runs them at the end.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/content/ReadContext.h"
 #include "platform/content/TypeInfo.h"
@@ -88,7 +91,60 @@ private:
         OverrideLayer* layer;
         Node entry;
     };
+    // How a template's component was made, so that a variant of the template can
+    // copy it or read it again from the same entry.
+    struct BuiltComponent {
+        const Component* component = nullptr;
+        const void* object = nullptr;  // the component as its registered type
+        const TypeInfo* info = nullptr;
+        std::string typeName;  // as its entry names it
+        Node entry;            // its entry under "behaviours"
+        bool first = false;    // the first of its type on its object: variant entries set it
+        // Whether a copy is the same as reading it again: every reference and check
+        // queued while reading lies inside it, and it holds no value of its own on the heap.
+        bool copyable = true;
+        std::vector<std::size_t> references;  // into _references
+        std::vector<std::size_t> checks;      // into _checks
+    };
+    // A template's objects depth first, as they were made.
+    struct BuiltObject {
+        GameObject* object = nullptr;
+        std::string path;
+        int depth = 0;
+        std::vector<Node> overrides;  // the variant entries it took, outermost first
+        bool rotationRead = false;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // as read, before the transform normalises it
+        std::vector<BuiltComponent> components;
+    };
+    struct BuiltTemplate {
+        std::vector<BuiltObject> objects;
+        std::size_t faults = 0;  // found while building it
+    };
+    struct PropertyValues {
+        bool tag = false, active = false, position = false, rotation = false, scale = false;
+        glm::quat rotationValue{1.0f, 0.0f, 0.0f, 0.0f};
+    };
 
+    // Reads the object properties present among `pick`'s answers onto a fresh object.
+    template <class Pick>
+    PropertyValues ReadProperties(GameObject& object, Pick&& pick);
+    // A variant of a base built clean: a copy of the base with the variant's entries.
+    void CopyVariant(const std::string& name, TemplateEntry& entry, const BuiltTemplate& base,
+                     std::vector<OverrideLayer>& layers);
+    // Whether copying `base` for `layer` comes out as building the variant from the files.
+    bool CanCopy(const BuiltTemplate& base, const OverrideLayer& layer) const;
+    Component* BuildComponent(const Node& entry, GameObject& object, const std::string& path,
+                              const std::vector<ObjectOverride>& overrides, std::set<std::string>& seenTypes);
+    void CopyComponent(const BuiltComponent& original, GameObject& object);
+    // What the variants in `layers` add to the object at `path`, the base's own variant first.
+    void ApplyAdds(std::vector<OverrideLayer>& layers, GameObject& object, const std::string& path, Scene& scene,
+                   const std::vector<ObjectOverride>& overrides, std::set<std::string>& seenTypes, int depth);
+    void BuildChildren(const Node& children, Transform& parent, const std::string& path, Scene& scene,
+                       std::vector<OverrideLayer>* layers, int depth);
+    BuiltObject* RecordOf(const GameObject& object);
+    // Whether a variant names the template as its base: only those are recorded.
+    bool IsBase(std::string_view name);
+    void Record(std::size_t index, const void* target, bool reference);
     GameObject* BuildObject(const Node& node, Transform* parent, const std::string& parentPath, Scene& scene,
                             std::vector<OverrideLayer>* layers, int depth);
     void BuildComponents(const Node& list, GameObject& object, const std::string& path,
@@ -109,6 +165,12 @@ private:
     int _structDepth = 0;
     std::vector<PendingReference> _references;
     std::vector<PendingCheck> _checks;
+    // Templates as built in this session, kept while templates are built.
+    std::map<std::string, BuiltTemplate, std::less<>> _built;
+    BuiltTemplate* _building = nullptr;         // the template being built when it is a base, else null
+    std::set<std::string, std::less<>> _bases;  // the templates some variant names as its base
+    bool _basesKnown = false;
+    BuiltComponent* _recording = nullptr;  // the component being read, else null
 };
 
 }  // namespace Platform::Content::detail

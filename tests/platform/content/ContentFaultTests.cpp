@@ -19,34 +19,11 @@ namespace {
 using namespace ContentTest;
 using Json = nlohmann::json;
 
-struct Edit {
-    const char* file;
-    const char* pointer;               // JSON pointer into the file
-    std::optional<const char*> value;  // JSON text; none removes the value
-};
-
 struct BrokenCase {
     const char* what;
     std::vector<Edit> edits;
     const char* message;
 };
-
-Platform::Content::ContentFiles Apply(const std::vector<Edit>& edits) {
-    Platform::Content::ContentFiles files = GoodFiles();
-    for (const Edit& edit : edits) {
-        Json json = Json::parse(*files.Find(edit.file));
-        const Json::json_pointer pointer(edit.pointer);
-        if (edit.value) {
-            json[pointer] = Json::parse(*edit.value);
-        } else {
-            Json& parent = json.at(pointer.parent_pointer());
-            if (parent.is_array()) parent.erase(std::stoul(pointer.back()));
-            else parent.erase(pointer.back());
-        }
-        files.Set(edit.file, json.dump(2));
-    }
-    return files;
-}
 
 const std::vector<BrokenCase>& Cases() {
     static const std::vector<BrokenCase> cases = {

@@ -347,6 +347,62 @@ TEST_F(SceneRender, EachPartOfARoomDrawsWithItsMaterialSlot) {
     for (glm::vec3 point : {floor, ceiling, rightWall, leftWall}) EXPECT_TRUE(IsRed(pixel(point)));
 }
 
+// Copies of one mesh in one state go to GL as one instanced draw, in the
+// main pass and into the shadow map: the picture is the one the separate draws
+// give, at every level. The scene has what must keep draws apart: mirrored
+// copies, other materials, sharp highlights, copies in and out of a big box's
+// shadow, and see-through copies that must still blend back to front (two of
+// one colour with another between them).
+TEST_F(SceneRender, CopiesOfAMeshDrawnTogetherLookAsDrawnOneByOne) {
+    MakeCamera({1, 5, -7}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1.0f});
+    MakeLight({0.3f, -1.0f, 0.4f});
+    MakeMesh(PrimitiveMesh::Plane, {0, -0.5f, 0}, {0.6f, 0.6f, 0.6f, 1}, "Standard", glm::vec3(2.0f));
+    MakeMesh(PrimitiveMesh::Cube, {2.5f, 1.8f, 2.0f}, {0.7f, 0.7f, 0.7f, 1}, "Standard", {2.5f, 0.1f, 2.5f});
+    for (int i = 0; i < 30; ++i) {
+        const float x = static_cast<float>(i % 6) - 2.5f, z = static_cast<float>(i / 6) - 1.0f;
+        const bool mirrored = i % 7 == 3, other = i % 5 == 4, shiny = i % 6 == 1;
+        MeshRenderer& cube = MakeMesh(PrimitiveMesh::Cube, {x, 0.2f * static_cast<float>(i % 3), z},
+                                      other ? glm::vec4(0.2f, 0.5f, 0.9f, 1) : glm::vec4(0.9f, 0.5f, 0.2f, 1),
+                                      "Standard", glm::vec3(mirrored ? -0.4f : 0.4f, 0.3f + 0.05f * x, 0.4f));
+        cube.materials[0]->smoothness = shiny ? 0.9f : 0.3f;
+        cube.gameObject().transform().SetLocalEulerAngles({0, 17.0f * static_cast<float>(i), 5});
+    }
+    for (int i = 0; i < 4; ++i)
+        MakeMesh(PrimitiveMesh::Sphere, {static_cast<float>(i) - 1.5f, 0.4f, -2.2f}, {0.3f, 0.8f, 0.3f, 1}, "Standard",
+                 glm::vec3(0.5f));
+    // See-through, one behind the other on a line from the eye: red, green, red,
+    // the green one less so (a state of its own).
+    for (int i = 0; i < 3; ++i) {
+        const float along = 4.0f + 0.6f * static_cast<float>(i);
+        MakeMesh(PrimitiveMesh::Cube, glm::vec3(1, 5, -7) + along * glm::normalize(glm::vec3(-1, -5, 7)),
+                 i == 1 ? glm::vec4(0.1f, 0.9f, 0.1f, 0.7f) : glm::vec4(0.9f, 0.1f, 0.1f, 0.5f), "Unlit",
+                 glm::vec3(0.4f));
+    }
+    renderer->SetReuseShadowMap(false);  // both frames draw the map
+    for (RenderQuality level : AllLevels) {
+        SCOPED_TRACE(QualityName(level));
+        renderer->SetQuality(level);
+        renderer->SetBatchDraws(false);
+        RenderFrame();
+        const std::vector<std::uint8_t> separate = pixels;
+        const RenderStats one = renderer->Stats();
+        renderer->SetBatchDraws(true);
+        RenderFrame();
+        const RenderStats batched = renderer->Stats();
+        EXPECT_EQ(one.DrawCalls, one.MeshesDrawn);
+        EXPECT_LT(batched.DrawCalls * 2, one.DrawCalls);
+        EXPECT_GT(one.ShadowDrawCalls, 20);
+        EXPECT_LT(batched.ShadowDrawCalls * 3, one.ShadowDrawCalls);
+        EXPECT_EQ(batched.Triangles, one.Triangles);
+        EXPECT_EQ(batched.ShadowTriangles, one.ShadowTriangles);
+        EXPECT_GT(batched.DarkReceivers, 0);
+        ASSERT_EQ(separate.size(), pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != separate[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 TEST_F(SceneRender, NoCameraShowsOnlyTheBackground) {
     MakeMesh(PrimitiveMesh::Cube, {0, 0, 0}, {1, 0, 0, 1}, "Unlit");
     RenderFrame();
