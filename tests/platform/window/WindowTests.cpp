@@ -146,6 +146,29 @@ TEST_F(WindowEvents, CloseAndMinimiseAreTracked) {
 // the display and its GL driver loaded for the whole test.
 using WindowedLoop = RenderFixture;
 
+// A canvas in `loop` whose one image covers the whole screen in `colour`.
+Image& FillScreen(Runtime& loop, glm::vec4 colour) {
+    loop.AddModule<UiModule>();
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    Image& image = canvas.AddComponent<Image>();
+    image.color = colour;
+    return image;
+}
+
+// The screenshot at `file` is green where it starts and has the given size; the file goes.
+void ExpectGreenScreenshot(const std::filesystem::path& file, int width, int height) {
+    int read = 0, high = 0, channels = 0;
+    unsigned char* png = stbi_load(file.string().c_str(), &read, &high, &channels, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(read, width);
+    EXPECT_EQ(high, height);
+    EXPECT_TRUE(IsGreen({png[0], png[1], png[2]}));
+    stbi_image_free(png);
+    std::filesystem::remove(file);
+}
+
 TEST_F(WindowEvents, F11TogglesFullscreen) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -170,11 +193,7 @@ TEST_F(WindowedLoop, RunsTheFramesAndWritesTheScreenshot) {
         std::filesystem::temp_directory_path() / ("render_tests_" + std::to_string(::getpid()) + ".png");
     DropRuntime();  // one runtime at a time
     Runtime loop;
-    loop.AddModule<UiModule>();
-    GameObject& canvas = GameObject::Create("Canvas");
-    canvas.AddComponent<RectTransform>();
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<Image>().color = {0, 1, 0, 1};  // the whole screen green
+    FillScreen(loop, {0, 1, 0, 1});
     WindowOptions options;
     options.Width = 200;
     options.Height = 300;
@@ -190,14 +209,7 @@ TEST_F(WindowedLoop, RunsTheFramesAndWritesTheScreenshot) {
     EXPECT_EQ(loop.input().ScreenHeight(), report.DrawableHeight);
     EXPECT_GT(report.SecondsToFirstFrame, 0.0);
 
-    int width = 0, height = 0, channels = 0;
-    unsigned char* png = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(png, nullptr);
-    EXPECT_EQ(width, report.DrawableWidth);
-    EXPECT_EQ(height, report.DrawableHeight);
-    EXPECT_TRUE(IsGreen({png[0], png[1], png[2]}));
-    stbi_image_free(png);
-    std::filesystem::remove(file);
+    ExpectGreenScreenshot(file, report.DrawableWidth, report.DrawableHeight);
 
     // The loop added the renderer and shut it down with its window: a later
     // frame of the same runtime must not touch the dead context.
@@ -279,12 +291,7 @@ TEST_F(WindowedLoop, EveryPictureIsShownOnceTheLastOneToo) {
         SCOPED_TRACE(vsync ? "vsync" : "no vsync");
         DropRuntime();
         Runtime loop;
-        loop.AddModule<UiModule>();
-        GameObject& canvas = GameObject::Create("Canvas");
-        canvas.AddComponent<RectTransform>();
-        canvas.AddComponent<Canvas>();
-        Image& image = canvas.AddComponent<Image>();
-        image.color = {1, 0, 0, 1};
+        Image& image = FillScreen(loop, {1, 0, 0, 1});
         WindowOptions options;
         options.Width = 64;
         options.Height = 64;
@@ -301,12 +308,7 @@ TEST_F(WindowedLoop, EveryPictureIsShownOnceTheLastOneToo) {
         EXPECT_EQ(report.Frames, 8);
         EXPECT_GE(report.Turns, 2);
         EXPECT_EQ(report.Shown, report.Turns);
-        int width = 0, height = 0, channels = 0;
-        unsigned char* png = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-        ASSERT_NE(png, nullptr);
-        EXPECT_TRUE(IsGreen({png[0], png[1], png[2]}));
-        stbi_image_free(png);
-        std::filesystem::remove(file);
+        ExpectGreenScreenshot(file, report.DrawableWidth, report.DrawableHeight);
     }
 }
 
