@@ -278,8 +278,7 @@ void Renderer::Render() {
     // takes a plain full-size 3D pass as a copy by the post pass: cheaper there
     // than the blit of an off-screen frame.
     const bool copies = _present && _presentDirect && !gpu.WindowHasDepth && samples <= 1 && !smoothing && !scaled;
-    const bool direct =
-        _present && _presentDirect && (gpu.WindowHasDepth || samples > 1 || smoothing || scaled || copies);
+    const bool direct = _present && _presentDirect;
     FrameTarget& target = gpu.Target;
     if (!target.Matches(width, height, sceneWidth, sceneHeight, samples, smoothing, direct, copies)) {
         // Fewer samples where the driver refuses the first choice.

@@ -60,7 +60,8 @@ float MaxScale(const glm::mat4& m) {
 
 void SetMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
 
-// Attribute slots a mesh instance takes: four columns of its model matrix, three of its normal matrix.
+// Attribute slots a mesh instance takes: four columns of its model matrix, three of its normal matrix,
+// its albedo, emission and broad highlight.
 constexpr GLuint InstanceAttributes = 10;
 
 const void* ByteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
@@ -354,10 +355,11 @@ void SceneRenderer::Collect(const Camera& camera, const glm::mat4& viewProjectio
                               ? DetailLevels - 1
                               : DetailLevelFor(outline * pixelsPerUnit / nearest, _settings.EdgeError);
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-        const int facingBin =
-            IsRound(AllMeshes[meshIndex]) ? FacingBin(glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f))) : -1;
         const bool inView = frustum.Touches(centre, radius);
         const GpuMesh& mesh = levels.At(level);
+        // Only what the 3D pass draws picks its facing triangles; the shadow map draws whole parts.
+        const int facingBin =
+            inView && mesh.HasFacing ? FacingBin(glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f))) : -1;
         for (std::size_t part = 0; part < mesh.PartCount; ++part) {
             DrawRecord record;
             record.Mesh = &levels;

@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/content/detail/UsableCores.h"
+
 namespace Platform {
 namespace {
 
@@ -29,12 +31,7 @@ SynthBackground& SynthBackground::Process() {
     return work;
 }
 
-std::size_t SynthBackground::UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+std::size_t SynthBackground::UsableCores() { return Content::detail::UsableCores(); }
 
 void SynthBackground::Add(int rank, double cost, Job job) {
     const std::lock_guard<std::mutex> guard(_lock);

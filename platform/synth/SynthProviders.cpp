@@ -222,29 +222,13 @@ public:
         for (std::size_t i = 0; i < requests.size(); ++i)
             order.emplace_back(-Cost(requests[i], static_cast<const T*>(nullptr)), i);
         std::sort(order.begin(), order.end());
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t n = next.fetch_add(1); n < order.size(); n = next.fetch_add(1)) {
-                const std::size_t i = order[n].second;
-                // A recipe that fails here is left to Load, which reports its faults.
-                try {
-                    made[i] = Get(cache, requests[i], false);
-                } catch (...) {}
-            }
-        };
-        const std::size_t helpers =
-            std::min(SynthBackground::UsableCores(), requests.size()) - (requests.empty() ? 0 : 1);
-        std::vector<std::jthread> threads;
-        threads.reserve(helpers);
-        for (std::size_t i = 0; i < helpers; ++i) {
+        Content::detail::ForEachIndex(order.size(), true, [&](std::size_t n) {
+            const std::size_t i = order[n].second;
+            // A recipe that fails here is left to Load, which reports its faults.
             try {
-                threads.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the ones there do the rest
-            }
-        }
-        work();
-        threads.clear();  // joins
+                made[i] = Get(cache, requests[i], false);
+            } catch (...) {}
+        });
         for (std::size_t i = 0; i < requests.size(); ++i)
             if (made[i]) _prepared[Key(requests[i])] = std::move(made[i]);
     }

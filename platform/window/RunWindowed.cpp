@@ -110,8 +110,8 @@ int RunWindowed(Runtime& runtime, const WindowOptions& options, WindowedReport* 
             runtime.Frame(fixed.Step(), last);
             ++frames;
         }
-        // Queued, not waited for.
-        renderer->MarkPicture();
+        // Queued, not waited for (where it is shown later).
+        if (showLate) renderer->MarkPicture();
         pictureWaiting = true;
         if (options.AutoQuality) {
             // The turn's work up to the drawn picture, without the wait for the

@@ -129,20 +129,18 @@ GameObject* Session::BuildObject(const Node& node, Transform* parent, const std:
 
     GameObject& object = GameObject::Create(name, &scene);
     if (parent) object.transform().SetParent(parent, false);
-    if (_building) {
-        BuiltObject unrecorded;
-        BuiltObject& built = _building ? _building->objects.emplace_back() : unrecorded;
-        built.object = &object;
-        built.path = path;
-        built.depth = depth;
-        for (const ObjectOverride& override : overrides) built.overrides.push_back(override.entry);
+    BuiltObject* built = _building ? &_building->objects.emplace_back() : nullptr;
+    if (built) {
+        built->object = &object;
+        built->path = path;
+        built->depth = depth;
+        for (const ObjectOverride& override : overrides) built->overrides.push_back(override.entry);
     }
     const PropertyValues read = ReadProperties(object, pick);
-    if (read.rotation)
-        if (BuiltObject* built = RecordOf(object)) {
-            built->rotationRead = true;
-            built->rotation = read.rotationValue;
-        }
+    if (read.rotation && built) {
+        built->rotationRead = true;
+        built->rotation = read.rotationValue;
+    }
 
     std::set<std::string> seenTypes;
     BuildComponents(node.Get("behaviours"), object, path, overrides, seenTypes);

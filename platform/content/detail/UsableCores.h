@@ -1,6 +1,7 @@
 #pragma once
 // The cores this process may run on (taskset included), at least one: how many
-// threads the loader's parallel steps use, and the loop those steps share.
+// threads the loader's parallel steps (and the synthesiser's, and the window's
+// choice of software rasteriser threads) use, and the loop those steps share.
 
 #include <sched.h>
 
