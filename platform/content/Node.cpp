@@ -141,15 +141,9 @@ void Node::VisitKeys(void (*visit)(void*, std::string_view), void* context) cons
 const std::string& Node::File() const { return _file ? *_file : NoFile(); }
 
 std::string PointerJoin(std::string_view pointer, std::string_view key) {
-    std::string joined;
-    joined.reserve(pointer.size() + key.size() + 1);
-    joined.append(pointer);
-    joined.push_back('/');
-    for (char c : key) {
-        if (c == '~') joined.append("~0");
-        else if (c == '/') joined.append("~1");
-        else joined.push_back(c);
-    }
+    std::string joined(pointer.size() + 1 + EscapedSize(key), '/');
+    pointer.copy(joined.data(), pointer.size());
+    AppendEscaped(joined.data() + pointer.size() + 1, key);
     return joined;
 }
 

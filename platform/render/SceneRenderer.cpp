@@ -220,7 +220,6 @@ bool SceneRenderer::Initialise(std::string& error) {
     _fitShades.reserve(1024);
     _receivers.reserve(1024);
     _instanceData.reserve(_instanceCapacity);
-    _states.reserve(1024);
     _recordStates.reserve(1024);
     _recordInstances.reserve(1024);
     _batches.reserve(1024);
@@ -730,7 +729,6 @@ bool SceneRenderer::StateOf(const DrawRecord& r, DrawState& state, Instance& ins
 }
 
 void SceneRenderer::PlanBatches(const std::vector<DrawRecord>& list, bool anyOrder) {
-    _states.clear();
     _batches.clear();
     _instanceData.clear();
     _recordStates.resize(list.size());
@@ -746,8 +744,7 @@ void SceneRenderer::PlanBatches(const std::vector<DrawRecord>& list, bool anyOrd
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (_taken[i]) continue;
         const DrawState& state = _recordStates[i];
-        _batches.push_back({_states.size(), static_cast<GLint>(_instanceData.size()), 0});
-        _states.push_back(state);
+        _batches.push_back({i, static_cast<GLint>(_instanceData.size()), 0});
         add(i);
         for (std::size_t j = i + 1; j < list.size(); ++j) {
             if (_taken[j]) continue;
@@ -829,7 +826,7 @@ void SceneRenderer::DrawList(const std::vector<DrawRecord>& list, bool anyOrder,
         return true;
     };
     for (const Batch& batch : _batches) {
-        const DrawState& d = _states[batch.State];
+        const DrawState& d = _recordStates[batch.State];
         LitVariant* variant = &_variants[static_cast<std::size_t>(d.Variant)];
         if (variant != current) {
             variant->Program.Use();

@@ -154,7 +154,7 @@ private:
         bool operator==(const DrawState&) const = default;
     };
     struct Batch {
-        std::size_t State = 0;    // into _states
+        std::size_t State = 0;    // its first record, into _recordStates
         GLint FirstInstance = 0;  // into _instanceData
         GLsizei InstanceCount = 0;
     };
@@ -230,7 +230,6 @@ private:
     std::size_t _instanceCapacity = 0;  // instances the buffer holds
     bool _baseInstance = false;         // GL draws from a first instance; else the attributes are pointed there
     std::vector<Instance> _instanceData;
-    std::vector<DrawState> _states;        // of the batches
     std::vector<DrawState> _recordStates;  // of the list being planned
     std::vector<Instance> _recordInstances;
     std::vector<Batch> _batches;

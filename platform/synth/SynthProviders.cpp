@@ -88,10 +88,8 @@ std::atomic<bool>& FillCacheOnly() {
     return on;
 }
 
-// A late clip of the recipe's length, its samples read from the cache or made
-// in the background. Throws SynthError when the recipe does not read.
-
-// A recipe read on its own, so that a load can read many at once.
+// A recipe read on its own, so that a load can read many at once. Throws
+// SynthError when the recipe does not read.
 std::shared_ptr<const SoundRecipe> ParseRecipe(const nlohmann::json& json, const Content::ResourceRequest& request,
                                                const AudioClip*) {
     return std::make_shared<const SoundRecipe>(SoundRecipe::Parse(json, request.name, request.file));
@@ -101,6 +99,8 @@ std::shared_ptr<const PictureRecipe> ParseRecipe(const nlohmann::json& json, con
     return std::make_shared<const PictureRecipe>(PictureRecipe::Parse(json, request.name, request.file));
 }
 
+// A late clip of the recipe's length, its samples read from the cache or made
+// in the background.
 std::shared_ptr<const AudioClip> Late(std::shared_ptr<const SoundRecipe> recipe,
                                       const Content::ResourceRequest& request, std::uint64_t key,
                                       const std::filesystem::path& folder) {
